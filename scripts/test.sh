@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Tovaline4.0 and runs every test: the release build's tests on a private X server with
+# openbox, then the catalogue's tests and fuzzers under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+cmake --preset release -DTOVALINE_BUILD_TESTS=ON -DTOVALINE_BUILD_BENCH=ON >/dev/null
+cmake --build --preset release
+scripts/with-display.sh ctest --preset release
+
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize

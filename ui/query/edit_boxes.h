@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <string>
+
+namespace tovaline {
+
+// One-line edit box whose text never exceeds a number of GBK bytes. Key presses, input-method
+// commits and pastes that would exceed it are refused or cut at a character boundary; a
+// character GBK cannot encode is refused. Text set by the program is not cut.
+class SearchBox : public QLineEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY(SearchBox)
+public:
+    explicit SearchBox(int maxGbkBytes, QWidget* parent = nullptr);
+    std::string gbkText() const;  // the current text as GBK bytes
+    void setGbkText(const std::string& gbk);
+signals:
+    void gotFocus();                          // every gain of the keyboard focus
+    void keyDown(int keyCode, int modifiers); // before the box handles the key; 13 = Enter
+                                              // (either Enter key); modifiers 1 Ctrl, 2 Shift, 4 Alt
+};
+
+// Multi-line edit box that keeps the exact GBK bytes it was given (CR LF pairs and lone LFs),
+// because QPlainTextEdit normalises line breaks. Reading back returns those bytes until the
+// user edits the box; after an edit it returns the edited text in GBK. Tab moves the focus.
+// A lone LF is displayed as nothing (as a Windows edit control shows it); CR LF breaks the line.
+class ByteTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY(ByteTextEdit)
+public:
+    explicit ByteTextEdit(QWidget* parent = nullptr);
+    void setGbkText(const std::string& gbk);
+    std::string gbkText() const;
+    void setTextColour(const QColor& colour); // repaints the whole text in it
+    QColor textColour() const;
+};
+
+} // namespace tovaline
