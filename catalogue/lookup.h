@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tovaline {
+
+// The controls whose visibility the lookup changes, by role.
+enum class Button { Clear, QqContact, ImeiQuery };
+
+struct SetHeight { int outerHeight; };
+struct SetColour { std::uint32_t bgr; };          // 0x00BBGGRR: blue 0xFF0000, red 0x0000FF
+struct SetText { std::string gbk; };              // the result box's new text, GBK bytes
+struct SetVisible { Button button; bool shown; };
+struct ShowMessage { std::string gbkText, gbkTitle; };
+
+using Effect = std::variant<SetHeight, SetColour, SetText, SetVisible, ShowMessage>;
+
+constexpr int kCollapsedHeight = 63;
+constexpr int kExpandedHeight = 215;
+
+// Turns search text S and catalogue text K (both GBK) into the ordered display effects.
+// Keeps no state. A record with too few fields ends in the run-time error report.
+std::vector<Effect> lookup(std::string_view search, std::string_view catalogue);
+
+// One catalogue element -> its result text (GBK).
+std::string formatRecord(std::string_view element);
+
+// Form name of a button, as used in effect dumps and objectNames (UTF-8).
+const char* formName(Button button);
+
+} // namespace tovaline
