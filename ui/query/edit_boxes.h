@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <string>
 
+class QMimeData;
+
 namespace tovaline {
 
 // One-line edit box whose text never exceeds a number of GBK bytes. Key presses, input-method
@@ -16,10 +18,32 @@ public:
     explicit SearchBox(int maxGbkBytes, QWidget* parent = nullptr);
     std::string gbkText() const;  // the current text as GBK bytes
     void setGbkText(const std::string& gbk);
+    int maxGbkBytes() const;
 signals:
     void gotFocus();                          // every gain of the keyboard focus
     void keyDown(int keyCode, int modifiers); // before the box handles the key; 13 = Enter
                                               // (either Enter key); modifiers 1 Ctrl, 2 Shift, 4 Alt
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // What of `text` fits into the box: its first line, without the characters GBK cannot
+    // encode, cut where the next character would pass the limit. `replaced` characters of the
+    // current text (the selection) make room.
+    QString fitting(const QString& text, int replacedFrom, int replacedLength) const;
+    void insertLimited(const QString& text);
+    void pasteLimited();
+
+    int maxGbkBytes_;
 };
 
 // Multi-line edit box that keeps the exact GBK bytes it was given (CR LF pairs and lone LFs),
@@ -35,6 +59,22 @@ public:
     std::string gbkText() const;
     void setTextColour(const QColor& colour); // repaints the whole text in it
     QColor textColour() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::string bytes_;   // as given by setGbkText
+    bool edited_ = false; // the user changed the text since
+    bool setting_ = false;
 };
+
+// The colours of a Windows sunken 3D edge (the client edge of an edit box) in the palette's
+// Light, Midlight, Dark and Shadow roles, so that QFrame::WinPanel | QFrame::Sunken, or
+// qDrawWinPanel, draws that edge.
+void useWindowsEdgeColours(QWidget* widget);
+
+// GBK bytes of a text; characters GBK cannot encode become "?".
+std::string toGbkLossy(const QString& text);
 
 } // namespace tovaline

@@ -29,10 +29,15 @@ public:
         QPoint pressShift;           // (right, down)
     };
 
+    // Pictures are prepared here, once; the accessible name is the tooltip, or the caption
+    // where there is no tooltip (the caller may set another one afterwards).
     explicit SuperButton(const Look& look, QWidget* parent = nullptr);
 
     const Look& look() const;
     bool isHovered() const;
+
+    // The tooltip text as shown: broken into lines no wider than 400 pixels in the tooltip font.
+    static QString wrappedToolTip(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +49,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void setHovered(bool hovered);
+
     Look look_;
     QImage normalDrawn_, hoverDrawn_; // prepared once: composed onto white, transparency applied
     bool hovered_ = false;

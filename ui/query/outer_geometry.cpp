@@ -1,0 +1,138 @@
+#include "ui/query/outer_geometry.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+namespace tovaline {
+
+namespace {
+
+// What a window without a window-manager frame (yet) is assumed to get: 3-pixel borders and a
+// 22-pixel title bar, the metrics of a fixed single dialog frame on classic Windows.
+const QMargins nominalMargins(3, 22, 3, 3);
+
+// Remembers the outer size (and place) a window was given, and gives it again once the window
+// manager has framed the window: before that, Qt knows no frame, so the nominal metrics were
+// used, and the real frame is usually a few pixels different.
+class OuterGeometryKeeper : public QObject {
+public:
+    explicit OuterGeometryKeeper(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(QStringLiteral("tovaline-outer-geometry"));
+        window->installEventFilter(this);
+    }
+
+    static OuterGeometryKeeper* of(QWidget* window)
+    {
+        for (QObject* child : window->children()) {
+            if (auto* keeper = dynamic_cast<OuterGeometryKeeper*>(child))
+                return keeper;
+        }
+        return new OuterGeometryKeeper(window);
+    }
+
+    void setOuterSize(QSize outer)
+    {
+        outer_ = outer;
+        apply();
+    }
+
+    void setOuterTopLeft(QPoint topLeft)
+    {
+        topLeft_ = topLeft;
+        window_->move(topLeft);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WinIdChange:
+            case QEvent::UpdateRequest:
+            case QEvent::WindowActivate:
+                if (outer_ && frameMarginsOf(window_) != applied_)
+                    apply();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QMargins margins = frameMarginsOf(window_);
+        // The outer top-left corner before the change: where it was asked to be, as long as
+        // the window manager has not framed the window; where it is, afterwards (the user may
+        // have moved it).
+        std::optional<QPoint> corner;
+        if (topLeft_ && !framed())
+            corner = topLeft_;
+        else if (window_->isVisible())
+            corner = window_->frameGeometry().topLeft();
+        applied_ = margins;
+        const QSize client(outer_->width() - margins.left() - margins.right(),
+                           outer_->height() - margins.top() - margins.bottom());
+        window_->setFixedSize(client.expandedTo(QSize(0, 0)));
+        if (corner && window_->frameGeometry().topLeft() != *corner)
+            window_->move(*corner);
+    }
+
+    bool framed() const
+    {
+        const QWindow* handle = window_->windowHandle();
+        return handle && !handle->frameMargins().isNull();
+    }
+
+    QWidget* window_;
+    std::optional<QSize> outer_;
+    std::optional<QPoint> topLeft_;
+    QMargins applied_;
+};
+
+} // namespace
+
+QMargins frameMarginsOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (handle) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull())
+            return margins;
+    }
+    return nominalMargins;
+}
+
+void setOuterSize(QWidget* window, QSize outer)
+{
+    OuterGeometryKeeper::of(window)->setOuterSize(outer);
+}
+
+void setOuterHeight(QWidget* window, int outerHeight)
+{
+    const QMargins margins = frameMarginsOf(window);
+    const int outerWidth = window->width() + margins.left() + margins.right();
+    OuterGeometryKeeper::of(window)->setOuterSize(QSize(outerWidth, outerHeight));
+}
+
+void centreOnPrimaryScreen(QWidget* window, QSize outer)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect();
+    const QPoint topLeft(area.x() + (area.width() - outer.width()) / 2,
+                         area.y() + (area.height() - outer.height()) / 2);
+    OuterGeometryKeeper::of(window)->setOuterTopLeft(topLeft);
+}
+
+} // namespace tovaline
