@@ -1,0 +1,188 @@
+#include "assets/pictures.h"
+
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace pic = tovaline::pictures;
+
+namespace {
+
+enum class Kind { Png, Jpeg };
+
+struct Embedded {
+    const char* name;
+    std::span<const unsigned char> (*bytes)();
+    Kind kind;
+    QSize size;
+    QImage::Format format;
+};
+
+std::ostream& operator<<(std::ostream& os, const Embedded& e) { return os << e.name; }
+
+class EmbeddedPicture : public ::testing::TestWithParam<Embedded> {};
+
+TEST_P(EmbeddedPicture, DecodesToItsSizeAndFormat) {
+    const Embedded& e = GetParam();
+    const auto bytes = e.bytes();
+    ASSERT_FALSE(bytes.empty());
+    const QImage image = e.kind == Kind::Png ? pic::decodePng(bytes, e.size)
+                                             : pic::decodeJpeg(bytes, e.size);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), e.size);
+    EXPECT_EQ(image.format(), e.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, EmbeddedPicture,
+    ::testing::Values(
+        Embedded{"icon16", pic::applicationIcon16Png, Kind::Png, {16, 16}, QImage::Format_ARGB32},
+        Embedded{"icon32", pic::applicationIconPng, Kind::Png, {32, 32}, QImage::Format_ARGB32},
+        Embedded{"icon48", pic::applicationIcon48Png, Kind::Png, {48, 48}, QImage::Format_ARGB32},
+        Embedded{"icon64", pic::applicationIcon64Png, Kind::Png, {64, 64}, QImage::Format_ARGB32},
+        Embedded{"icon128", pic::applicationIcon128Png, Kind::Png, {128, 128},
+                 QImage::Format_ARGB32},
+        Embedded{"icon256", pic::applicationIcon256Png, Kind::Png, {256, 256},
+                 QImage::Format_ARGB32},
+        Embedded{"magnifierLight", pic::magnifierLightPng, Kind::Png, {23, 24},
+                 QImage::Format_ARGB32},
+        Embedded{"magnifierLight2x", pic::magnifierLight2xPng, Kind::Png, {46, 48},
+                 QImage::Format_ARGB32},
+        Embedded{"magnifierDark", pic::magnifierDarkPng, Kind::Png, {24, 24},
+                 QImage::Format_ARGB32},
+        Embedded{"magnifierDark2x", pic::magnifierDark2xPng, Kind::Png, {48, 48},
+                 QImage::Format_ARGB32},
+        Embedded{"imeiCard", pic::imeiCardPng, Kind::Png, {299, 373}, QImage::Format_RGB32},
+        Embedded{"imeiCard2x", pic::imeiCard2xPng, Kind::Png, {598, 746}, QImage::Format_RGB32},
+        Embedded{"stickerPhotos", pic::stickerPhotosJpeg, Kind::Jpeg, {762, 419},
+                 QImage::Format_RGB32},
+        Embedded{"stickerPhotos2x", pic::stickerPhotos2xJpeg, Kind::Jpeg, {1524, 838},
+                 QImage::Format_RGB32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadyPictures, HaveTheirLogicalSizes) {
+    EXPECT_EQ(pic::magnifierLight().size(), QSize(23, 24));
+    EXPECT_EQ(pic::magnifierDark().size(), QSize(24, 24));
+    EXPECT_EQ(pic::imeiCard().size(), QSize(299, 373));
+    EXPECT_EQ(pic::stickerPhotos().size(), QSize(762, 419));
+    // The 2x pictures paint at the same logical size as their 1x counterparts.
+    EXPECT_EQ(pic::magnifierLight2x().deviceIndependentSize(), QSizeF(23, 24));
+    EXPECT_EQ(pic::magnifierDark2x().deviceIndependentSize(), QSizeF(24, 24));
+    EXPECT_EQ(pic::imeiCard2x().deviceIndependentSize(), QSizeF(299, 373));
+    EXPECT_EQ(pic::stickerPhotos2x().deviceIndependentSize(), QSizeF(762, 419));
+}
+
+// The icon at every drawn size: an opaque orange disc, white monogram strokes on it,
+// transparent corners. Points are given on the 32-pixel grid and scaled.
+TEST(ApplicationIcon, OrangeDiscWithWhiteMonogramOnTransparency) {
+    const QRgb orange = qRgb(229, 116, 57);
+    for (int side : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(side);
+        const QImage image = pic::applicationIcon().pixmap(side, side).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(side, side));
+        auto at = [&](double x, double y) { return image.pixel(int(x * side / 32), int(y * side / 32)); };
+        EXPECT_EQ(at(16, 4), orange);  // disc above the monogram
+        EXPECT_EQ(at(16, 27), orange); // below it
+        EXPECT_EQ(at(3, 16), orange);  // left of it
+        EXPECT_EQ(at(7.9, 17), qRgb(255, 255, 255)); // M's left stem
+        EXPECT_EQ(at(23, 17), qRgb(255, 255, 255)); // the I
+        for (QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1),
+                              QPoint(side - 1, side - 1)})
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
+    }
+}
+
+TEST(ApplicationIcon, WindowIconSizesAreListedAndLargerOnesDrawn) {
+    const QIcon icon = pic::applicationIcon();
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+    EXPECT_EQ(icon.actualSize(QSize(512, 512)), QSize(256, 256));
+    EXPECT_EQ(icon.pixmap(24, 24).size(), QSize(24, 24)); // between drawn sizes: scaled down
+}
+
+struct MagnifierCase {
+    const char* name;
+    QImage (*picture)();
+    QRgb lens, highlight;
+};
+
+class Magnifier : public ::testing::TestWithParam<MagnifierCase> {};
+
+// The lens and highlight colours are exact; interior pixels carry them unblended. Every pixel
+// outside the glass is fully transparent, so the button's background shows there.
+TEST_P(Magnifier, LensColoursExactAndTransparentAround) {
+    const MagnifierCase& m = GetParam();
+    const QImage image = m.picture();
+    ASSERT_FALSE(image.isNull());
+    int lens = 0, highlight = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            lens += p == m.lens;
+            highlight += p == m.highlight;
+        }
+    const double area = image.width() * image.height() / (24.0 * 24.0);
+    EXPECT_GT(lens, 60 * area);
+    EXPECT_GT(highlight, 5 * area);
+    const int s = image.width() > 24 ? 2 : 1;
+    EXPECT_EQ(image.pixel(int(12 * s), int(12 * s)), m.lens);
+    for (QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1)})
+        EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
+    // The handle reaches into the lower right corner.
+    EXPECT_EQ(qAlpha(image.pixel(20 * s, 20 * s)), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Magnifier,
+    ::testing::Values(
+        MagnifierCase{"light", pic::magnifierLight, qRgb(87, 171, 193), qRgb(124, 203, 216)},
+        MagnifierCase{"light2x", pic::magnifierLight2x, qRgb(87, 171, 193), qRgb(124, 203, 216)},
+        MagnifierCase{"dark", pic::magnifierDark, qRgb(85, 96, 128), qRgb(114, 130, 189)},
+        MagnifierCase{"dark2x", pic::magnifierDark2x, qRgb(85, 96, 128), qRgb(114, 130, 189)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file form the guide window relies on: a baseline JPEG stating 96 dpi, and a PNG
+// without alpha.
+TEST(GuidePictures, StickerPhotosAreBaselineJpegAt96Dpi) {
+    const auto b = pic::stickerPhotosJpeg();
+    ASSERT_GT(b.size(), 20u);
+    // SOI, then the JFIF APP0 segment with units 1 (dots per inch) and 96 x 96.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + 6, 5), std::string("JFIF\0", 5));
+    EXPECT_EQ(b[13], 1);
+    EXPECT_EQ((b[14] << 8) | b[15], 96);
+    EXPECT_EQ((b[16] << 8) | b[17], 96);
+    // Walk the segments up to the start of frame: SOF0 (baseline), not progressive or extended.
+    std::size_t i = 2;
+    int frameMarker = 0;
+    while (i + 4 <= b.size() && b[i] == 0xFF) {
+        const int marker = b[i + 1];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            frameMarker = marker;
+            break;
+        }
+        i += 2 + ((b[i + 2] << 8) | b[i + 3]);
+    }
+    EXPECT_EQ(frameMarker, 0xC0);
+}
+
+TEST(GuidePictures, ImeiCardIsTrueColourWithoutAlpha) {
+    const auto b = pic::imeiCardPng();
+    ASSERT_GT(b.size(), 26u);
+    EXPECT_EQ(b[24], 8); // bit depth
+    EXPECT_EQ(b[25], 2); // colour type: RGB
+    const QImage card = pic::imeiCard();
+    EXPECT_EQ(card.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(card.pixel(298, 372), qRgb(255, 255, 255));
+}
+
+TEST(GuidePictures, StickerPhotosAreWhiteAroundTheScenes) {
+    const QImage photos = pic::stickerPhotos();
+    for (QPoint p : {QPoint(2, 2), QPoint(759, 416), QPoint(2, 416)}) {
+        const QRgb c = photos.pixel(p);
+        EXPECT_GE(std::min({qRed(c), qGreen(c), qBlue(c)}), 245) << p.x() << "," << p.y();
+    }
+}
+
+} // namespace
