@@ -12,9 +12,9 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8);
 // Undecodable bytes (a lone lead byte, an invalid pair) become U+FFFD.
 std::string gbkToUtf8(std::string_view gbk);
 
-// How the program shows a GBK text: CR LF breaks the line ("\n"), a lone LF is shown as
-// nothing (as a Windows edit box shows it). UTF-8 result. Used by the result box and by
-// tovaline-lookup alike.
+// How the program shows a GBK text: CR LF breaks the line ("\n"), a lone LF or a lone CR is
+// shown as nothing (as a Windows edit box shows them). UTF-8 result. Used by the result box and
+// by tovaline-lookup alike.
 std::string displayText(std::string_view gbk);
 
 } // namespace tovaline
