@@ -1,0 +1,84 @@
+#include "app/desktop/shell.h"
+
+#include "app/desktop/exit_routines.h"
+#include "app/desktop/fatal_report.h"
+#include "catalogue/runtime_error.h"
+#include "catalogue/texts.h"
+#include "ui/query/fonts.h"
+#include "ui/query/query_window.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace tovaline {
+
+namespace {
+
+// The program has no state of its own to set up or tear down; the two steps exist so that the
+// start-up and exit orders stay what they are if it ever gets some.
+void globalInitialisation() {}
+void globalCleanUp() {}
+
+QtMessageHandler previousHandler = nullptr;
+
+[[noreturn]] void windowNotCreated()
+{
+    raiseRuntimeError(0, text::kStartWindowFailedMessage);
+}
+
+// Qt ends the process with qFatal (and a core dump) when it cannot open the display or load a
+// platform plugin. While the window is being created such a failure becomes the report that
+// the query window could not be created.
+void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        return;
+    }
+    const QByteArray text = message.toLocal8Bit();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+    std::fputc('\n', stderr);
+    windowNotCreated();
+}
+
+} // namespace
+
+int runDesktop(char* programName, std::function<void()> openGuide)
+{
+    installFatalReporter();
+
+    // Qt is given the program name only: its own options (-platform, -style, -reverse, ...)
+    // are command-line arguments too, and the program reads none.
+    static int argc = 1;
+    static char* argv[] = {programName, nullptr};
+
+    previousHandler = qInstallMessageHandler(startUpMessageHandler);
+    QApplication application(argc, argv);
+    setReportBoxAvailable(true);
+    installFontSubstitutions();
+
+    globalInitialisation();
+    registerExitRoutine(globalCleanUp);
+
+    QPointer<QueryWindow> window = new QueryWindow(std::move(openGuide));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->activateWindow();
+    qInstallMessageHandler(previousHandler);
+
+    // The last-window rule: Qt posts the quit request once the last program window has closed
+    // (message boxes do not count), and only while the loop runs.
+    QApplication::setQuitOnLastWindowClosed(true);
+    int status = 0;
+    if (window)
+        status = QApplication::exec();
+
+    // Exit sequence.
+    blockWindowHandlers();
+    runExitRoutines();
+    delete window.data();
+    return status;
+}
+
+} // namespace tovaline
