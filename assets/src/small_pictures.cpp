@@ -174,7 +174,17 @@ QImage drawMagnifier(Magnifier kind, int scale) {
     p.setPen(QPen(colours.rim, rimWidth));
     p.drawEllipse(centre, lensRadius + rimWidth / 2, lensRadius + rimWidth / 2);
     p.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+
+    // The search buttons compose the picture onto white and then leave out the white pixels.
+    // A half-transparent edge pixel would survive that as a pale fringe on the grey button, so
+    // the outline is made hard: each pixel is either the glass or fully transparent.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : 0u;
+    }
+    return image;
 }
 
 } // namespace tovaline::art

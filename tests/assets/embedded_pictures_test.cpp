@@ -111,18 +111,22 @@ struct MagnifierCase {
 class Magnifier : public ::testing::TestWithParam<MagnifierCase> {};
 
 // The lens and highlight colours are exact; interior pixels carry them unblended. Every pixel
-// outside the glass is fully transparent, so the button's background shows there.
+// outside the glass is fully transparent, so the button's background shows there, and none is
+// half transparent: the buttons compose the picture onto white and leave white out, so such a
+// pixel would become a pale fringe.
 TEST_P(Magnifier, LensColoursExactAndTransparentAround) {
     const MagnifierCase& m = GetParam();
     const QImage image = m.picture();
     ASSERT_FALSE(image.isNull());
-    int lens = 0, highlight = 0;
+    int lens = 0, highlight = 0, partlyTransparent = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
             lens += p == m.lens;
             highlight += p == m.highlight;
+            partlyTransparent += qAlpha(p) != 0 && qAlpha(p) != 255;
         }
+    EXPECT_EQ(partlyTransparent, 0);
     const double area = image.width() * image.height() / (24.0 * 24.0);
     EXPECT_GT(lens, 60 * area);
     EXPECT_GT(highlight, 5 * area);
