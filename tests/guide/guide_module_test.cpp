@@ -1,0 +1,144 @@
+// The guide window through the program's own road: the launcher loads the module on the first
+// opening. This executable does not link Qt WebEngine, as the program does not.
+#include "loopback_server.h"
+#include "ui/guide/guide_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
+namespace {
+
+bool webEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
+
+QWidget* shownGuideWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("tovaline::GuideWindow") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Opens the guide window through the launcher and, once it shows, hands it to `whileOpen`, then
+// closes it; returns whether the window was seen.
+bool openThroughLauncher(const QUrl& address, const std::function<void(QWidget*)>& whileOpen)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QPointer<QWidget> window = shownGuideWindow();
+        if (!window || seen)
+            return;
+        seen = true;
+        poll.stop();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        whileOpen(window);
+        if (window)
+            window->close();
+    });
+    poll.start(20);
+    QTimer::singleShot(60'000, [] {
+        if (QWidget* window = shownGuideWindow())
+            window->close();
+    });
+    tovaline::openGuideWindow(address);
+    return seen;
+}
+
+// ctest runs every test in a process of its own, so this one sees the process as the program
+// has it before the first opening.
+TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow)
+{
+    EXPECT_FALSE(webEngineMapped()) << "nothing loads Qt WebEngine before the guide is opened";
+    EXPECT_EQ(qt_gl_global_share_context(), nullptr);
+
+    LoopbackServer server;
+    server.setPage(QStringLiteral("/service/imei"), "<html><body>imei</body></html>");
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const bool seen = openThroughLauncher(server.url(), [&](QWidget* window) {
+            EXPECT_TRUE(webEngineMapped());
+            EXPECT_NE(qt_gl_global_share_context(), nullptr);
+            EXPECT_EQ(window->windowTitle(),
+                      QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
+            QTRY_VERIFY_WITH_TIMEOUT(server.requests(QStringLiteral("/service/imei")) == opening, 15000);
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(shownGuideWindow(), nullptr);
+    }
+}
+
+TEST(GuideModule, LookupAddressIsTheMakersHttpsPage)
+{
+    const QUrl address = tovaline::imeiLookupAddress();
+    EXPECT_EQ(address.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(address.path(), QStringLiteral("/service/imei"));
+    EXPECT_TRUE(address.host().endsWith(QStringLiteral("mi.com")));
+}
+
+// Runs in a child process whose home and XDG folders are an empty temporary folder.
+TEST(GuideModuleChild, DISABLED_OpensThePage)
+{
+    LoopbackServer server;
+    server.setPage(QStringLiteral("/service/imei"),
+                   "<html><body><script>localStorage.setItem('k','v');"
+                   "document.cookie='c=1; max-age=99999';</script>imei</body></html>");
+    const bool seen = openThroughLauncher(server.url(), [&](QWidget* window) {
+        // Show the page, so that it is drawn too.
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->objectName() == QStringLiteral("小米搜索按钮2"))
+                QTest::mouseClick(child, Qt::LeftButton, {}, child->rect().center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests(QStringLiteral("/service/imei")) == 1, 15000);
+        QTest::qWait(1500);
+    });
+    EXPECT_TRUE(seen);
+}
+
+TEST(GuideModule, WritesNothingUnderHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    environment.remove(QStringLiteral("QT_DISABLE_SHADER_DISK_CACHE"));
+    environment.remove(QStringLiteral("MESA_SHADER_CACHE_DISABLE"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=GuideModuleChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120'000));
+    EXPECT_EQ(child.exitCode(), 0);
+
+    QStringList written;
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
