@@ -56,9 +56,12 @@ std::size_t elementEnd(std::string_view catalogue, std::size_t walkStart, std::s
     return catalogue.size();
 }
 
-// Whether a match at the character start `pos` runs into a separator, i.e. is not inside one
-// element. Only a search text holding a CR can.
-bool crossesSeparator(std::string_view catalogue, std::size_t pos, std::size_t length) {
+// Whether a match at the character start `pos` overlaps a separator, i.e. is not inside one
+// element: it may begin on a separator's LF, or hold a separator's CR. Only a search text
+// holding a CR or beginning with an LF can.
+bool overlapsSeparator(std::string_view catalogue, std::size_t pos, std::size_t length) {
+    if (pos >= 1 && isSeparatorAt(catalogue, pos - 1) && gbk::CharStarts(catalogue).at(pos - 1))
+        return true;
     for (std::size_t end = pos + length; pos < end;) {
         if (isSeparatorAt(catalogue, pos))
             return true;
@@ -83,10 +86,10 @@ std::optional<std::string_view> firstElementContaining(std::string_view search,
                                                        gbk::Case c) {
     if (search.empty()) // found at 1 in every element that is not empty
         return firstNonEmptyElement(catalogue);
-    const bool mayCross = search.find('\r') != npos;
+    const bool mayOverlap = search.front() == '\n' || search.find('\r') != npos;
     gbk::Matches matches(catalogue, search, c);
     for (std::size_t p; (p = matches.next()) != npos;) {
-        if (mayCross && crossesSeparator(catalogue, p, search.size()))
+        if (mayOverlap && overlapsSeparator(catalogue, p, search.size()))
             continue;
         const std::size_t begin = elementBegin(catalogue, p);
         const std::size_t end = elementEnd(catalogue, p, p + search.size());
