@@ -45,26 +45,31 @@ public:
 
     void setOuterTopLeft(QPoint topLeft)
     {
-        topLeft_ = topLeft;
+        corner_ = topLeft;
         window_->move(topLeft);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window_) {
-            switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::WinIdChange:
-            case QEvent::UpdateRequest:
-            case QEvent::WindowActivate:
-                if (outer_ && frameMarginsOf(window_) != applied_)
-                    apply();
-                break;
-            default:
-                break;
-            }
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Move:
+            // Moved by the user or the window manager: that corner is kept from now on. Only
+            // trusted once the frame is known and unchanged, when Qt's frame geometry is right.
+            if (framed() && frameMarginsOf(window_) == applied_)
+                corner_ = window_->frameGeometry().topLeft();
+            [[fallthrough]];
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::WinIdChange:
+        case QEvent::UpdateRequest:
+        case QEvent::WindowActivate:
+            if (outer_ && frameMarginsOf(window_) != applied_)
+                apply();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -73,20 +78,13 @@ private:
     void apply()
     {
         const QMargins margins = frameMarginsOf(window_);
-        // The outer top-left corner before the change: where it was asked to be, as long as
-        // the window manager has not framed the window; where it is, afterwards (the user may
-        // have moved it).
-        std::optional<QPoint> corner;
-        if (topLeft_ && !framed())
-            corner = topLeft_;
-        else if (window_->isVisible())
-            corner = window_->frameGeometry().topLeft();
         applied_ = margins;
         const QSize client(outer_->width() - margins.left() - margins.right(),
                            outer_->height() - margins.top() - margins.bottom());
         window_->setFixedSize(client.expandedTo(QSize(0, 0)));
-        if (corner && window_->frameGeometry().topLeft() != *corner)
-            window_->move(*corner);
+        // Qt resizes the client; the outer top-left corner is put back where it belongs.
+        if (corner_ && framed() && window_->frameGeometry().topLeft() != *corner_)
+            window_->move(*corner_);
     }
 
     bool framed() const
@@ -97,7 +95,7 @@ private:
 
     QWidget* window_;
     std::optional<QSize> outer_;
-    std::optional<QPoint> topLeft_;
+    std::optional<QPoint> corner_; // the outer top-left corner to keep
     QMargins applied_;
 };
 
