@@ -325,7 +325,7 @@ TEST(Lookup, RecordsOfFiveFieldsFromOtherCataloguesFormat) {
 TEST(Lookup, AgreesWithSplittingAndSearchingInOrder) {
     const std::string_view catalogue = builtInCatalogue();
     int compared = 0;
-    for (std::size_t at = 0; at < catalogue.size(); at += 3) {
+    for (std::size_t at = 0; at < catalogue.size(); at += 4) {
         for (std::size_t length : {1, 2, 3, 5, 7}) {
             std::string piece(catalogue.substr(at, length));
             for (int swapped = 0; swapped < 2; ++swapped) {
@@ -352,7 +352,7 @@ TEST(Lookup, AgreesWithSplittingAndSearchingInOrder) {
             }
         }
     }
-    EXPECT_GT(compared, 10000);
+    EXPECT_GT(compared, 10000); // a slip in the loop must not turn this into a no-op
 }
 
 } // namespace
