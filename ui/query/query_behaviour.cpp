@@ -84,12 +84,7 @@ void QueryWindow::apply(const SetHeight& effect)
 
 void QueryWindow::apply(const SetColour& effect)
 {
-    const QColor colour = query::fromBgr(effect.bgr);
-    QPalette palette = resultBox_->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, colour);
-    resultBox_->setPalette(palette);
-    resultBox_->setTextColour(colour);
+    resultBox_->setTextColour(query::fromBgr(effect.bgr));
 }
 
 void QueryWindow::apply(const SetText& effect)

@@ -32,16 +32,12 @@ const QColor kBlue = fromBgr(0xFF0000);
 const QColor kLinkBlue = fromBgr(0xFF8800);
 const QColor kLinkGreen = fromBgr(0x008000);
 
-void setBoxColours(QWidget* box, const QColor& text, const QColor& base)
+void setBoxColours(ByteTextEdit* box, const QColor& text, const QColor& base)
 {
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Base, base);
-    // A selection disappears while the box is not focused, as in a Windows edit box without
-    // ES_NOHIDESEL; Qt paints it with the inactive colours then.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
     box->setPalette(palette);
+    box->setTextColour(text);
 }
 
 SuperButton::Look redCaptionLook(const QString& caption, const QString& toolTip, const QFont& font)
@@ -152,22 +148,14 @@ void QueryWindow::createControls()
     resultBox_->setFrameShape(QFrame::NoFrame);
     resultBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    resultBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    resultBox_->setWordWrapMode(QTextOption::WordWrap);
-    resultBox_->setTabChangesFocus(true);
     setBoxColours(resultBox_, kBlue, kWhite);
-    resultBox_->setTextColour(kBlue);
 
     // Lies right of the client area and is never seen; it still takes part in the focus order.
     catalogueBox_ = place(new ByteTextEdit(this), "小米型号1", QStringLiteral("型号目录"), {272, 8, 200, 232});
     catalogueBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     catalogueBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     catalogueBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    catalogueBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    catalogueBox_->setWordWrapMode(QTextOption::WordWrap);
-    catalogueBox_->setTabChangesFocus(true);
     setBoxColours(catalogueBox_, kBlack, kWhite);
-    catalogueBox_->setTextColour(kBlack);
     catalogueBox_->setGbkText(std::string(builtInCatalogue()));
 
     searchButton_ = place(new SuperButton(searchButtonLook(), this), "小米搜索按钮1", QStringLiteral("搜索"),
@@ -175,10 +163,9 @@ void QueryWindow::createControls()
 
     searchBox_ = place(new SearchBox(query::kSearchBoxMaxBytes, this), "小米搜索编辑框1",
                        QStringLiteral("搜索框"), {33, 4, 120, 30});
-    searchBox_->setFont(pixelFont(QString(), 20, true, false));
-    searchBox_->setFrame(true);
+    // Its font (bold, 20 pixels), light grey background, sunken edge and byte limit are the
+    // search box's own; it may grow below its form height to fit a line of that font.
     searchBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setBoxColours(searchBox_, kBlack, kLightGrey);
 
     imeiQueryButton_->hide();
     qqContactButton_->hide();

@@ -1,0 +1,11 @@
+// No application object here: the program under test builds its own, in a child process (the
+// program itself, or a death test's child).
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Qt starts threads of its own; a death test's child must start from a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}
