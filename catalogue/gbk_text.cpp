@@ -161,20 +161,26 @@ std::vector<std::string_view> split(std::string_view text, std::string_view deli
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     if (text.empty() || from.empty())
         return std::string(text);
-    // Count first so the result is allocated once, at its final size.
-    std::size_t matches = 0;
-    for (std::size_t p = 0; (p = findFrom(text, from, p, Case::Exact)) != npos;
-         p += from.size())
-        ++matches;
+    std::size_t p = findFrom(text, from, 0, Case::Exact);
+    if (p == npos)
+        return std::string(text);
     std::string out;
-    reserveOrReport(out, text.size() - matches * from.size() + matches * to.size());
+    // One pass. The first allocation fits a single replacement; a text that grows further
+    // reallocates, and a failure there is reported like any other.
+    reserveOrReport(out, text.size() + (to.size() > from.size() ? to.size() - from.size() : 0));
     std::size_t start = 0;
-    for (std::size_t p; (p = findFrom(text, from, start, Case::Exact)) != npos;
-         start = p + from.size()) {
-        out.append(text.substr(start, p - start));
-        out.append(to);
+    try {
+        for (; p != npos; p = findFrom(text, from, start, Case::Exact)) {
+            out.append(text.substr(start, p - start));
+            out.append(to);
+            start = p + from.size();
+        }
+        out.append(text.substr(start));
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory(out.size() + text.size() - start + to.size());
+    } catch (const std::length_error&) {
+        raiseOutOfMemory(out.size() + text.size() - start + to.size());
     }
-    out.append(text.substr(start));
     return out;
 }
 
