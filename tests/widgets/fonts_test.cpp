@@ -68,8 +68,11 @@ TEST(Fonts, HanCharactersHaveSimplifiedChineseShapesInTheDefaultFace)
 
 TEST(Fonts, LatinTextKeepsTheDefaultFace)
 {
+    // The CJK face covers Han only; digits and letters stay in the platform's default face.
     const QFont font = pixelFont(QString(), 20, true);
-    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QApplication::font()).family());
+    EXPECT_FALSE(tovaline::chineseFaces().contains(QFontInfo(font).family()))
+        << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(QFontInfo(font).family(), QApplication::font().families().first());
 }
 
 TEST(Fonts, PixelFontSetsTheCharacterHeightWeightAndUnderline)

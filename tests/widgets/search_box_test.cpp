@@ -83,6 +83,12 @@ struct LimitCase {
     const char16_t* after;
 };
 
+// Test names stay readable and stable (the default prints the bytes, a pointer included).
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SearchBoxLimit : public SearchBoxTest, public testing::WithParamInterface<LimitCase> {};
 
 TEST_P(SearchBoxLimit, KeepsAtMostSevenGbkBytes)
@@ -167,6 +173,12 @@ struct KeyCase {
     int code;
     int modifierBits;
 };
+
+// Test names stay readable and stable (the default prints the bytes, a pointer included).
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SearchBoxKeys : public SearchBoxTest, public testing::WithParamInterface<KeyCase> {};
 

@@ -118,6 +118,12 @@ struct BackgroundCase {
     QColor background;
 };
 
+// Test names stay readable and stable (the default prints the bytes, a pointer included).
+void PrintTo(const BackgroundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SuperButtonBackground : public SuperButtonTest,
                               public testing::WithParamInterface<BackgroundCase> {};
 
@@ -272,6 +278,12 @@ struct TextColourCase {
     QColor text;
     QColor background;
 };
+
+// Test names stay readable and stable (the default prints the bytes, a pointer included).
+void PrintTo(const TextColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SuperButtonText : public SuperButtonTest,
                         public testing::WithParamInterface<TextColourCase> {};

@@ -1,7 +1,7 @@
 #include "ui/query/fonts.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFontInfo>
 
 namespace tovaline {
 
@@ -35,13 +35,15 @@ void installFontSubstitutions()
     // puts the Simplified Chinese faces right behind the default face, before that fallback.
     QFont font = QApplication::font();
     QStringList families = font.families();
-    if (families.isEmpty())
-        families << font.family();
     if (families.size() > 1 && families.mid(1, chinese.size()) == chinese)
         return; // installed already
+    // The face the default resolves to (fontconfig's "Sans Serif" is an alias Qt cannot put in
+    // a list: it would be skipped and the CJK face would draw the Latin text too).
+    const QString resolved = QFontInfo(font).family();
     for (const QString& face : chinese)
         families.removeAll(face);
-    families = QStringList{families.first()} + chinese + families.mid(1);
+    families.removeAll(resolved);
+    families = QStringList{resolved} + chinese + families;
     font.setFamilies(families);
     QApplication::setFont(font);
 }

@@ -159,6 +159,9 @@ bool SuperButton::event(QEvent* event)
         setHovered(hitButton(move->position().toPoint()));
         break;
     }
+    case QEvent::Hide:
+        setHovered(false); // shown again elsewhere or later, it starts plain
+        break;
     case QEvent::ToolTip: {
         const QString tip = toolTip();
         if (tip.isEmpty())
