@@ -11,7 +11,7 @@ constexpr char kUtf8[] = "UTF-8";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (ok())
@@ -47,7 +47,7 @@ public:
         return done;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -67,8 +67,8 @@ std::string gbkToUtf8(std::string_view gbk) {
     if (!converter.ok()) {
         // Without the GBK converter, ASCII still reads right and nothing else is guessed.
         for (char byte : gbk)
-            out += static_cast<unsigned char>(byte) < 0x80 ? std::string_view(&byte, 1)
-                                                            : kReplacement;
+            out +=
+                static_cast<unsigned char>(byte) < 0x80 ? std::string_view(&byte, 1) : kReplacement;
         return out;
     }
     while (!converter.run(gbk, out)) {

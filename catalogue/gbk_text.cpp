@@ -51,8 +51,8 @@ bool CharStarts::at(std::size_t pos) {
 }
 
 Matches::Matches(std::string_view haystack, std::string_view needle, Case c, std::size_t from)
-    : haystack_(haystack), needle_(needle), ignoreCase_(c == Case::Ignore),
-      starts_(haystack, from), pos_(from) {
+    : haystack_(haystack), needle_(needle), ignoreCase_(c == Case::Ignore), starts_(haystack, from),
+      pos_(from) {
     if (ignoreCase_) {
         folded_.assign(needle.begin(), needle.end());
         for (char& byte : folded_)
@@ -122,8 +122,7 @@ bool Matches::equalFolded(std::size_t pos) const {
     return true;
 }
 
-std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from,
-                     Case c) {
+std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from, Case c) {
     if (from > haystack.size())
         return npos;
     if (needle.empty())
@@ -191,10 +190,13 @@ std::int32_t toInteger(std::string_view text) {
             return static_cast<unsigned char>(trail - 0x80);
         if (lead == 0xA1) {
             switch (trail) {
-            case 0xA1: return ' ';
-            case 0xAB: return '~';
+            case 0xA1:
+                return ' ';
+            case 0xAB:
+                return '~';
             case 0xEE:
-            case 0xEF: return '*';
+            case 0xEF:
+                return '*';
             }
         }
         return 0;

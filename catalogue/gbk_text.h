@@ -18,7 +18,9 @@ namespace tovaline::gbk {
 
 enum class Case { Exact, Ignore }; // Ignore folds only ASCII "A"-"Z" onto "a"-"z"
 
-constexpr bool isLeadByte(unsigned char byte) { return byte >= 0x80; }
+constexpr bool isLeadByte(unsigned char byte) {
+    return byte >= 0x80;
+}
 
 // Splits at every delimiter that starts on a character. Two adjacent delimiters give an empty
 // piece between them; a delimiter at the very end gives none after it. An empty text gives no
@@ -48,12 +50,12 @@ std::string concat(std::initializer_list<std::string_view> parts);
 // decides. The walk starts at `knownStart`. Asked in ascending order of `pos`, the cost stays
 // linear over a whole text.
 class CharStarts {
-public:
+  public:
     explicit CharStarts(std::string_view text, std::size_t knownStart = 0)
         : text_(text), base_(knownStart), anchor_(knownStart) {}
     bool at(std::size_t pos);
 
-private:
+  private:
     std::string_view text_;
     std::size_t base_;   // where the walk starts
     std::size_t anchor_; // the last position known to start a character
@@ -63,11 +65,11 @@ private:
 // included; the walk starts at `from`. next() gives the byte offset (0-based) of each in turn,
 // then std::string_view::npos. Linear in the haystack apart from comparing candidates.
 class Matches {
-public:
+  public:
     Matches(std::string_view haystack, std::string_view needle, Case c, std::size_t from = 0);
     std::size_t next();
 
-private:
+  private:
     struct Cursor {
         bool known = false;
         std::size_t hit = 0; // next offset of the byte at or after the last search, or npos
@@ -89,7 +91,6 @@ private:
 // Byte offset (0-based) of the first match at or after `from` that starts on a character, or
 // std::string_view::npos. The walk starts at `from`, as it does again behind a replaced or
 // split-off piece.
-std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from,
-                     Case c);
+std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from, Case c);
 
 } // namespace tovaline::gbk

@@ -82,8 +82,7 @@ std::optional<std::string_view> firstNonEmptyElement(std::string_view catalogue)
 
 // The first catalogue element that contains `search` on a character start.
 std::optional<std::string_view> firstElementContaining(std::string_view search,
-                                                       std::string_view catalogue,
-                                                       gbk::Case c) {
+                                                       std::string_view catalogue, gbk::Case c) {
     if (search.empty()) // found at 1 in every element that is not empty
         return firstNonEmptyElement(catalogue);
     const bool mayOverlap = search.front() == '\n' || search.find('\r') != npos;
@@ -117,9 +116,12 @@ void appendExpand(std::vector<Effect>& effects) {
 
 const char* formName(Button button) {
     switch (button) {
-    case Button::Clear: return "清空按钮1";
-    case Button::QqContact: return "联系作者按钮1";
-    case Button::ImeiQuery: return "联系作者按钮2";
+    case Button::Clear:
+        return "清空按钮1";
+    case Button::QqContact:
+        return "联系作者按钮1";
+    case Button::ImeiQuery:
+        return "联系作者按钮2";
     }
     return "";
 }
@@ -181,8 +183,7 @@ std::vector<Effect> lookup(std::string_view search, std::string_view catalogue) 
     effects.emplace_back(SetHeight{kExpandedHeight});
     effects.emplace_back(SetVisible{Button::Clear, true});
     effects.emplace_back(SetColour{kRed});
-    effects.emplace_back(
-        SetText{gbk::concat({text::kNotFoundHead, search, text::kNotFoundTail})});
+    effects.emplace_back(SetText{gbk::concat({text::kNotFoundHead, search, text::kNotFoundTail})});
     effects.emplace_back(SetVisible{Button::QqContact, true});
     effects.emplace_back(SetVisible{Button::ImeiQuery, true});
     return effects;

@@ -49,8 +49,12 @@ FatalReporter setFatalReporter(FatalReporter reporter) {
     return previous;
 }
 
-bool handlersBlocked() { return blocked; }
-void blockHandlers() { blocked = true; }
+bool handlersBlocked() {
+    return blocked;
+}
+void blockHandlers() {
+    blocked = true;
+}
 
 void raiseRuntimeError(int code, std::string_view gbkMessage) {
     blockHandlers();

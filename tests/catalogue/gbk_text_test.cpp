@@ -15,8 +15,8 @@ namespace tovaline {
 namespace {
 
 using gbk::Case;
-using testing::toGbk;
 using testing::readable;
+using testing::toGbk;
 
 // "型：" is D0 CD A3 BA: "停" (CD A3) sits across the two characters and must not be found.
 const std::string kModelColon = toGbk("型：");
@@ -28,7 +28,9 @@ struct SplitCase {
     std::vector<std::string> pieces;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Split : public ::testing::TestWithParam<SplitCase> {};
 
@@ -41,7 +43,9 @@ TEST_P(Split, GivesThePieces) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Split,
     ::testing::Values(
-        SplitCase{"AdjacentDelimitersGiveAnEmptyPieceTheLastNone", "a\r\n\r\nb\r\n", "\r\n",
+        SplitCase{"AdjacentDelimitersGiveAnEmptyPieceTheLastNone",
+                  "a\r\n\r\nb\r\n",
+                  "\r\n",
                   {"a", "", "b"}},
         SplitCase{"DelimiterAloneGivesOneEmptyPiece", "\r\n", "\r\n", {""}},
         SplitCase{"EmptyTextGivesNothing", "", "\r\n", {}},
@@ -66,7 +70,9 @@ struct FindCase {
     long long position;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Find : public ::testing::TestWithParam<FindCase> {};
 
@@ -89,8 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"NotAcrossTwoCharactersIgnoringCase", kModelColon, kTing, Case::Ignore, -1},
         FindCase{"FoundWhereItReallyStarts", kModelColon + kTing, kTing, Case::Exact, 5},
         // "\xB0" "A" is one character; the "A" in it is not a letter of its own.
-        FindCase{"NotOnATrailByte", "\xB0" "A", "A", Case::Exact, -1},
-        FindCase{"NotOnATrailByteIgnoringCase", "\xB0" "Aa", "a", Case::Ignore, 3},
+        FindCase{"NotOnATrailByte",
+                 "\xB0"
+                 "A",
+                 "A", Case::Exact, -1},
+        FindCase{"NotOnATrailByteIgnoringCase",
+                 "\xB0"
+                 "Aa",
+                 "a", Case::Ignore, 3},
         FindCase{"CaseMatters", "Note", "note", Case::Exact, -1},
         FindCase{"CaseIgnored", "x Note", "nOTE", Case::Ignore, 3},
         FindCase{"FoldsOnlyAsciiLetters", toGbk("Ａ"), toGbk("ａ"), Case::Ignore, -1},
@@ -106,7 +118,9 @@ struct ReplaceCase {
     std::string text, from, to, result;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplaceAll : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -117,18 +131,18 @@ TEST_P(ReplaceAll, ReplacesEveryMatchOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAll,
-    ::testing::Values(
-        ReplaceCase{"Every", "a-b-c", "-", "+", "a+b+c"},
-        ReplaceCase{"NonOverlappingFromTheFront", "aaa", "aa", "b", "ba"},
-        ReplaceCase{"InsertedTextNotSearchedAgain", "ab", "a", "aa", "aab"},
-        ReplaceCase{"ToEmpty", "\"x\"", "\"", "", "x"},
-        ReplaceCase{"EmptyFromLeavesText", "abc", "", "x", "abc"},
-        ReplaceCase{"EmptyText", "", "a", "x", ""},
-        ReplaceCase{"Labels", toGbk("机型：小米"), toGbk("机型："), "|", "|" + toGbk("小米")},
-        ReplaceCase{"NotOnATrailByte", "\xB0|", "|", "x", "\xB0|"},
-        ReplaceCase{"NotAcrossCharacters", kModelColon, kTing, "x", kModelColon},
-        ReplaceCase{"TailShorterThanFrom", "abc", "cd", "x", "abc"},
-        ReplaceCase{"LoneLeadByteAtTheEnd", "a\xB0", "\xB0", "b", "ab"}),
+    ::testing::Values(ReplaceCase{"Every", "a-b-c", "-", "+", "a+b+c"},
+                      ReplaceCase{"NonOverlappingFromTheFront", "aaa", "aa", "b", "ba"},
+                      ReplaceCase{"InsertedTextNotSearchedAgain", "ab", "a", "aa", "aab"},
+                      ReplaceCase{"ToEmpty", "\"x\"", "\"", "", "x"},
+                      ReplaceCase{"EmptyFromLeavesText", "abc", "", "x", "abc"},
+                      ReplaceCase{"EmptyText", "", "a", "x", ""},
+                      ReplaceCase{"Labels", toGbk("机型：小米"), toGbk("机型："), "|",
+                                  "|" + toGbk("小米")},
+                      ReplaceCase{"NotOnATrailByte", "\xB0|", "|", "x", "\xB0|"},
+                      ReplaceCase{"NotAcrossCharacters", kModelColon, kTing, "x", kModelColon},
+                      ReplaceCase{"TailShorterThanFrom", "abc", "cd", "x", "abc"},
+                      ReplaceCase{"LoneLeadByteAtTheEnd", "a\xB0", "\xB0", "b", "ab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct IntegerCase {
@@ -137,20 +151,22 @@ struct IntegerCase {
     std::int32_t value;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ToInteger : public ::testing::TestWithParam<IntegerCase> {};
 
-TEST_P(ToInteger, ReadsTheValue) { EXPECT_EQ(gbk::toInteger(GetParam().text), GetParam().value); }
+TEST_P(ToInteger, ReadsTheValue) {
+    EXPECT_EQ(gbk::toInteger(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToInteger,
     ::testing::Values(IntegerCase{"RecordCodeWithTab", "2013022\t", 2013022},
                       IntegerCase{"LeadingWhiteSpaceAndSign", " \t\r\n\v\f-12x", -12},
-                      IntegerCase{"Plus", "+7", 7},
-                      IntegerCase{"NoDigits", "abc", 0},
-                      IntegerCase{"Empty", "", 0},
-                      IntegerCase{"SignAlone", "-", 0},
+                      IntegerCase{"Plus", "+7", 7}, IntegerCase{"NoDigits", "abc", 0},
+                      IntegerCase{"Empty", "", 0}, IntegerCase{"SignAlone", "-", 0},
                       IntegerCase{"WrapsPastInt32", "2147483648", INT32_MIN},
                       IntegerCase{"WrapsModulo2To32", "4294967297", 1},
                       IntegerCase{"FullWidthDigits", toGbk("２０１３"), 2013},
@@ -187,12 +203,15 @@ TEST(TextOperations, AgreeWithThePlainWalkOnManyTexts) {
     for (int i = 0; i < 20000; ++i) {
         const std::string haystack = text(24), needle = text(3), to = text(2);
         SCOPED_TRACE(readable(haystack) + " / " + readable(needle));
-        ASSERT_EQ(gbk::find(haystack, needle, Case::Exact), reference::find(haystack, needle, false));
-        ASSERT_EQ(gbk::find(haystack, needle, Case::Ignore), reference::find(haystack, needle, true));
+        ASSERT_EQ(gbk::find(haystack, needle, Case::Exact),
+                  reference::find(haystack, needle, false));
+        ASSERT_EQ(gbk::find(haystack, needle, Case::Ignore),
+                  reference::find(haystack, needle, true));
         const auto pieces = gbk::split(haystack, needle);
         ASSERT_EQ(std::vector<std::string>(pieces.begin(), pieces.end()),
                   reference::split(haystack, needle));
-        ASSERT_EQ(gbk::replaceAll(haystack, needle, to), reference::replaceAll(haystack, needle, to));
+        ASSERT_EQ(gbk::replaceAll(haystack, needle, to),
+                  reference::replaceAll(haystack, needle, to));
     }
 }
 

@@ -73,19 +73,22 @@ std::string writeTemporary(const std::string& bytes) {
     return path;
 }
 
-const std::string kRecord9 = "\n设备型号：2013022\n\n机型：红米移动3G版\n\nCPU：联发科\n\n线刷：MTK平台"
-                             "\n\n查询内容仅供参考，实际机型以包装盒标注为准。\n";
+const std::string kRecord9 =
+    "\n设备型号：2013022\n\n机型：红米移动3G版\n\nCPU：联发科\n\n线刷：MTK平台"
+    "\n\n查询内容仅供参考，实际机型以包装盒标注为准。\n";
 
 struct CliCase {
     const char* name;
     std::vector<std::string> args;
     int status;
-    std::string out;       // exact standard output, unless `outHas` is set
-    std::string outHas;    // a piece standard output must hold
-    std::string errHas;    // a piece standard error must hold
+    std::string out;    // exact standard output, unless `outHas` is set
+    std::string outHas; // a piece standard output must hold
+    std::string errHas; // a piece standard error must hold
 };
 
-void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LookupCommand : public ::testing::TestWithParam<CliCase> {};
 
@@ -109,14 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"Found", {"2013022"}, 0, kRecord9, "", ""},
         CliCase{"FoundIgnoringCase", {"mtk"}, 0, kRecord9, "", ""},
         CliCase{"LoneLineFeedShownAsNothing", {"2015051"}, 0, "", "线刷：MTK平台\n\n查询", ""},
-        CliCase{"NotFound", {"2099999"}, 1,
-                "\n未查询到  2099999\n\n请仔细核对输入内容！\n\n若确认输入无误，即本程序未收录此设备型号"
+        CliCase{"NotFound",
+                {"2099999"},
+                1,
+                "\n未查询到  "
+                "2099999\n\n请仔细核对输入内容！\n\n若确认输入无误，即本程序未收录此设备型号"
                 "\n\n请联系作者 QQ：\n\n或：\n",
-                "", ""},
-        CliCase{"EmptyPrintsThePrompt", {""}, 1,
-                "\n请输入小米手机设备型号点击搜索\n\n比如小米手机的型号：2013022\n\n也可搜索机型关键字查询"
+                "",
+                ""},
+        CliCase{"EmptyPrintsThePrompt",
+                {""},
+                1,
+                "\n请输入小米手机设备型号点击搜索\n\n比如小米手机的型号：2013022\n\n也可搜索机型关"
+                "键字查询"
                 "\n\n查询内容仅供参考，请以实际机型为准！\n",
-                "", ""},
+                "",
+                ""},
         CliCase{"TextAfterDoubleDash", {"--", "-x"}, 1, "", "未查询到  -x", ""},
         CliCase{"Chinese", {"联芯"}, 0, "", "2014502", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -124,22 +135,30 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Effects, LookupCommand,
     ::testing::Values(
-        CliCase{"Found",
-                {"--effects", "2013022"},
-                0,
-                "{\"height\":215}\n{\"colour\":16711680}\n{\"show\":\"清空按钮1\"}\n"
-                "{\"hide\":\"联系作者按钮1\"}\n{\"hide\":\"联系作者按钮2\"}\n"
-                "{\"text\":\"\\r\\n设备型号：2013022\\r\\n\\r\\n机型：红米移动3G版\\n\\r\\n\\r\\nCPU："
-                "联发科\\n\\r\\n\\r\\n线刷：MTK平台\\r\\n\\r\\n查询内容仅供参考，实际机型以包装盒标注为准。\"}\n",
-                "", ""},
-        CliCase{"Empty",
-                {"--effects", ""},
+        CliCase{
+            "Found",
+            {"--effects", "2013022"},
+            0,
+            "{\"height\":215}\n{\"colour\":16711680}\n{\"show\":\"清空按钮1\"}\n"
+            "{\"hide\":\"联系作者按钮1\"}\n{\"hide\":\"联系作者按钮2\"}\n"
+            "{\"text\":\"\\r\\n设备型号：2013022\\r\\n\\r\\n机型：红米移动3G版\\n\\r\\n\\r\\nCPU："
+            "联发科\\n\\r\\n\\r\\n线刷：MTK平台\\r\\n\\r\\n查询内容仅供参考，实际机型以包装盒标注为"
+            "准。\"}\n",
+            "",
+            ""},
+        CliCase{
+            "Empty",
+            {"--effects", ""},
+            1,
+            "",
+            "{\"hide\":\"清空按钮1\"}\n{\"message\":\"请输入搜索内容！\",\"title\":\"内容为空\"}\n",
+            ""},
+        CliCase{"NotFound",
+                {"--effects", "abc"},
                 1,
                 "",
-                "{\"hide\":\"清空按钮1\"}\n{\"message\":\"请输入搜索内容！\",\"title\":\"内容为空\"}\n",
+                "{\"colour\":255}\n{\"text\":\"\\r\\n未查询到  abc\\r\\n",
                 ""},
-        CliCase{"NotFound", {"--effects", "abc"}, 1, "",
-                "{\"colour\":255}\n{\"text\":\"\\r\\n未查询到  abc\\r\\n", ""},
         CliCase{"QuoteEscaped", {"--effects", "\"x"}, 1, "", "未查询到  \\\"x", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -174,7 +193,8 @@ TEST(LookupCommandCatalogue, SearchesAGivenFile) {
         writeTemporary(*utf8ToGbk("7\t\"机型：甲\n设备型号：7\nCPU：乙\n线刷：丙\"\r\n"));
     const Outcome found = runLookup({"--catalogue-file", path, "乙"});
     EXPECT_EQ(found.status, 0);
-    EXPECT_EQ(found.out, "\n设备型号：7\n\n机型：甲\n\nCPU：乙\n\n线刷：丙\n\n查询内容仅供参考，实际机型以包装盒标注为准。\n");
+    EXPECT_EQ(found.out, "\n设备型号：7\n\n机型：甲\n\nCPU：乙\n\n线刷：丙\n\n查询内容仅供参考，实"
+                         "际机型以包装盒标注为准。\n");
     const Outcome missing = runLookup({"--catalogue-file=" + path, "2013022"});
     EXPECT_EQ(missing.status, 1);
     std::remove(path.c_str());

@@ -10,7 +10,9 @@ std::size_t charLength(std::string_view text, std::size_t i) {
     return static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
 }
 
-unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+unsigned char fold(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+}
 
 bool equalAt(std::string_view text, std::size_t i, std::string_view needle, bool ignoreCase) {
     if (text.size() - i < needle.size())
@@ -98,8 +100,10 @@ std::vector<Effect> lookup(std::string_view search, std::string_view catalogue) 
     if (search.empty()) {
         if (const std::string* first = firstElement(element, search, false))
             formatRecord(*first);
-        return {SetColour{0}, SetText{std::string(text::kPromptText)},
-                SetVisible{Button::QqContact, false}, SetVisible{Button::ImeiQuery, false},
+        return {SetColour{0},
+                SetText{std::string(text::kPromptText)},
+                SetVisible{Button::QqContact, false},
+                SetVisible{Button::ImeiQuery, false},
                 SetVisible{Button::Clear, false},
                 ShowMessage{std::string(text::kEmptySearchMessage),
                             std::string(text::kEmptySearchTitle)}};
@@ -109,8 +113,8 @@ std::vector<Effect> lookup(std::string_view search, std::string_view catalogue) 
     if (!found)
         found = firstElement(element, search, true);
     if (found)
-        return {SetHeight{kExpandedHeight},        SetColour{0xFF0000},
-                SetVisible{Button::Clear, true},    SetVisible{Button::QqContact, false},
+        return {SetHeight{kExpandedHeight},           SetColour{0xFF0000},
+                SetVisible{Button::Clear, true},      SetVisible{Button::QqContact, false},
                 SetVisible{Button::ImeiQuery, false}, SetText{formatRecord(*found)}};
 
     return {SetHeight{kExpandedHeight},

@@ -12,8 +12,8 @@
 namespace tovaline {
 namespace {
 
-using testing::toGbk;
 using testing::readable;
+using testing::toGbk;
 
 struct BoxTextCase {
     const char* name;
@@ -22,7 +22,9 @@ struct BoxTextCase {
     const char* text;    // UTF-8
 };
 
-void PrintTo(const BoxTextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoxText : public ::testing::TestWithParam<BoxTextCase> {};
 
@@ -34,11 +36,14 @@ TEST_P(BoxText, IsExact) {
 INSTANTIATE_TEST_SUITE_P(
     Reports, BoxText,
     ::testing::Values(
-        BoxTextCase{"IndexTooLarge", 1, "数组成员引用下标超出定义范围",
-                    "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
-        BoxTextCase{"IndexTooSmall", 4, "数组成员引用下标必须大于等于1",
-                    "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
-        BoxTextCase{"StartWindow", 0, "载入启动窗口失败", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+        BoxTextCase{
+            "IndexTooLarge", 1, "数组成员引用下标超出定义范围",
+            "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
+        BoxTextCase{
+            "IndexTooSmall", 4, "数组成员引用下标必须大于等于1",
+            "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
+        BoxTextCase{"StartWindow", 0, "载入启动窗口失败",
+                    "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
         BoxTextCase{"NoCodeNoMessage", 0, "", "运行时出错!\r\n\r\n"},
         BoxTextCase{"CodeWithoutMessage", 12, "", "运行时出错!\r\n\r\n错误代码：12\r\n\r\n"},
         BoxTextCase{"NoCodeLineHoweverLongTheMessage", 0,
@@ -54,7 +59,9 @@ struct IndexCase {
     int code; // 0: passes
 };
 
-void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IndexCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IndexCheck : public ::testing::TestWithParam<IndexCase> {};
 
@@ -76,15 +83,14 @@ TEST_P(IndexCheck, PassesOrReports) {
         EXPECT_EQ(text, runtimeErrorText(4, text::kIndexTooSmallMessage));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IndexCheck,
-    ::testing::Values(IndexCase{"ZeroOfNoneIsTooSmallFirst", 0, 0, 4},
-                      IndexCase{"NegativeIsTooSmall", -3, 10, 4},
-                      IndexCase{"OneOfNoneIsTooLarge", 1, 0, 1},
-                      IndexCase{"PastTheEnd", 5, 4, 1},
-                      IndexCase{"First", 1, 1, 0},
-                      IndexCase{"Last", 127, 127, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IndexCheck,
+                         ::testing::Values(IndexCase{"ZeroOfNoneIsTooSmallFirst", 0, 0, 4},
+                                           IndexCase{"NegativeIsTooSmall", -3, 10, 4},
+                                           IndexCase{"OneOfNoneIsTooLarge", 1, 0, 1},
+                                           IndexCase{"PastTheEnd", 5, 4, 1},
+                                           IndexCase{"First", 1, 1, 0},
+                                           IndexCase{"Last", 127, 127, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RuntimeError, OutOfMemoryNamesTheByteCountWithoutACode) {
     const auto report = testing::expectReport([] { raiseOutOfMemory(5504); });
@@ -112,7 +118,9 @@ struct FixedTextCase {
     const char* text;
 };
 
-void PrintTo(const FixedTextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FixedTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FixedText : public ::testing::TestWithParam<FixedTextCase> {};
 
@@ -124,9 +132,10 @@ TEST_P(FixedText, MatchesItsReadableForm) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, FixedText,
     ::testing::Values(
-        FixedTextCase{"Prompt", text::kPromptText,
-                      "\r\n请输入小米手机设备型号点击搜索\r\n\r\n比如小米手机的型号：2013022\r\n\r\n"
-                      "也可搜索机型关键字查询\r\n\r\n查询内容仅供参考，请以实际机型为准！"},
+        FixedTextCase{
+            "Prompt", text::kPromptText,
+            "\r\n请输入小米手机设备型号点击搜索\r\n\r\n比如小米手机的型号：2013022\r\n\r\n"
+            "也可搜索机型关键字查询\r\n\r\n查询内容仅供参考，请以实际机型为准！"},
         FixedTextCase{"NotFoundHead", text::kNotFoundHead, "\r\n未查询到  "},
         FixedTextCase{"NotFoundTail", text::kNotFoundTail,
                       "\r\n\r\n请仔细核对输入内容！\r\n\r\n若确认输入无误，即本程序未收录此设备型号"
@@ -148,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixedTextCase{"ErrorCodeLabel", text::kErrorCodeLabel, "错误代码："},
         FixedTextCase{"ErrorMessageLabel", text::kErrorMessageLabel, "错误信息："},
         FixedTextCase{"IndexTooLarge", text::kIndexTooLargeMessage, "数组成员引用下标超出定义范围"},
-        FixedTextCase{"IndexTooSmall", text::kIndexTooSmallMessage, "数组成员引用下标必须大于等于1"},
+        FixedTextCase{"IndexTooSmall", text::kIndexTooSmallMessage,
+                      "数组成员引用下标必须大于等于1"},
         FixedTextCase{"StartWindowFailed", text::kStartWindowFailedMessage, "载入启动窗口失败"},
         FixedTextCase{"OutOfMemoryBefore", text::kOutOfMemoryBefore, "分配 "},
         FixedTextCase{"OutOfMemoryAfter", text::kOutOfMemoryAfter, " 字节内存失败!"}),

@@ -48,13 +48,13 @@ struct RuntimeErrorReport {
 
 // Installs a reporter that throws RuntimeErrorReport for the lifetime of the fixture.
 class ReportCatcher {
-public:
+  public:
     ReportCatcher() : previous_(setFatalReporter(&report)) {}
     ~ReportCatcher() { setFatalReporter(previous_); }
     ReportCatcher(const ReportCatcher&) = delete;
     ReportCatcher& operator=(const ReportCatcher&) = delete;
 
-private:
+  private:
     [[noreturn]] static void report(int code, const std::string& text) {
         throw RuntimeErrorReport{code, text};
     }

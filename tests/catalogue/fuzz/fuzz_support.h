@@ -15,7 +15,9 @@ struct Report {
     std::string text;
 };
 
-[[noreturn]] inline void throwReport(int code, const std::string& text) { throw Report{code, text}; }
+[[noreturn]] inline void throwReport(int code, const std::string& text) {
+    throw Report{code, text};
+}
 
 [[noreturn]] inline void mismatch(const char* what) {
     std::fprintf(stderr, "fuzz: %s\n", what);
