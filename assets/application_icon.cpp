@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <mutex>
 
 namespace tovaline::pictures {
 
@@ -26,12 +27,11 @@ constexpr std::array<IconSize, 6> iconSizes{{{16, applicationIcon16Png},
 // QImage, not QPixmap: the cache outlives the application object, which pixmaps must not.
 const QImage& iconImage(std::size_t index) {
     static std::array<QImage, iconSizes.size()> images;
-    static std::array<bool, iconSizes.size()> decoded{};
-    if (!decoded[index]) {
+    static std::array<std::once_flag, iconSizes.size()> decoded;
+    std::call_once(decoded[index], [index] {
         const int side = iconSizes[index].side;
         images[index] = decodePng(iconSizes[index].bytes(), {side, side});
-        decoded[index] = true;
-    }
+    });
     return images[index];
 }
 
