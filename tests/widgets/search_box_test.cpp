@@ -268,4 +268,19 @@ TEST_F(SearchBoxTest, SelectionIsHiddenWhileTheWindowIsInactive)
     EXPECT_GT(countColour(drawn(box_), Qt::black), 20) << "the text is still drawn";
 }
 
+TEST_F(SearchBoxTest, ChineseTextFitsInsideTheEdge)
+{
+    // The Han glyphs come from the CJK face, taller than the default face the box is sized
+    // for; they must still stand clear of the edge.
+    box_->setText(QStringLiteral("小米红1"));
+    other_->setFocus(); // no cursor
+    const QImage image = drawn(box_);
+    const QRect inside(2, 2, box_->width() - 4, box_->height() - 4);
+    const QRect ink = inkBox(image.copy(inside), QColor(0xEC, 0xEC, 0xEC));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.top(), 0);
+    EXPECT_LT(ink.bottom(), inside.height() - 1);
+    EXPECT_GT(ink.height(), 14) << "drawn at the 20-pixel size";
+}
+
 } // namespace

@@ -164,7 +164,10 @@ SearchBox::SearchBox(int maxGbkBytes, QWidget* parent)
     // The sunken edge is drawn by paintEvent, the way Windows draws an edit box's client edge;
     // the style's own frame is off.
     setFrame(false);
-    setTextMargins(edgeWidth, edgeWidth, edgeWidth, edgeWidth);
+    // QLineEdit centres the line by the default face's metrics; Han characters come from the
+    // taller CJK face and would touch the top edge, so the line sits one pixel lower. Digits
+    // stay near the middle.
+    setTextMargins(edgeWidth, edgeWidth + 1, edgeWidth, edgeWidth - 1);
     useWindowsEdgeColours(this);
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
