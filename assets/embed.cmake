@@ -12,9 +12,12 @@ string(REGEX REPLACE "(${line_pattern})" "\\1\n" hex "${hex}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 get_filename_component(name "${INPUT}" NAME)
 file(WRITE "${OUTPUT}.tmp" "// Generated from ${name} by embed.cmake; do not edit.
-#include \"assets/pictures.h\"
+// Declared in assets/pictures.h; only <span> is included here to keep these files cheap.
+#include <span>
 
 namespace tovaline::pictures {
+std::span<const unsigned char> ${FUNCTION}();
+
 namespace {
 const unsigned char bytes[${size}] = {
 ${bytes}
