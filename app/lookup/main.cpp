@@ -37,7 +37,8 @@ constexpr char kHelp[] =
     "  --                     end of options, so that TEXT may begin with \"-\"\n"
     "\n"
     "Exit status: 0 a record was found; 1 nothing was found, or TEXT was empty;\n"
-    "2 a usage error or an unreadable file; 255 the catalogue holds a broken record.\n";
+    "2 a usage error, an unreadable file or output that could not be written;\n"
+    "255 the catalogue holds a broken record.\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "tovaline-lookup: %s\n%sTry 'tovaline-lookup --help'.\n", why.c_str(),
@@ -134,6 +135,13 @@ std::optional<std::string> readFile(const std::string& path) {
     return bytes;
 }
 
+bool flushed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    std::fprintf(stderr, "tovaline-lookup: cannot write the result: %s\n", std::strerror(errno));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +192,7 @@ int main(int argc, char** argv) {
         if (text || effectsWanted || cataloguePath)
             return usageError("--catalogue takes no other arguments");
         write(builtInCatalogue());
-        return std::fflush(stdout) == 0 ? 0 : kUsageError;
+        return flushed() ? 0 : kUsageError;
     }
     if (!text)
         return usageError("no TEXT to look up");
@@ -226,6 +234,6 @@ int main(int argc, char** argv) {
             shown += '\n';
         write(shown);
     }
-    std::fflush(stdout);
-    return outcome(effects);
+    // A result that never reached its reader is no success.
+    return flushed() ? outcome(effects) : kUsageError;
 }

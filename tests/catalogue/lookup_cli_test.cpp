@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,8 +32,9 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the program with `args`, standard output and error going to files.
-Outcome runLookup(const std::vector<std::string>& args) {
+// Runs the program with `args`, standard output and error going to files (standard output to
+// `stdoutPath` instead when one is given; it is then not read back).
+Outcome runLookup(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
     char outPath[] = "/tmp/tovaline-lookup-out-XXXXXX";
     char errPath[] = "/tmp/tovaline-lookup-err-XXXXXX";
     const int out = mkstemp(outPath), err = mkstemp(errPath);
@@ -43,7 +45,7 @@ Outcome runLookup(const std::vector<std::string>& args) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out, STDOUT_FILENO);
+        dup2(stdoutPath ? open(stdoutPath, O_WRONLY) : out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(TOVALINE_LOOKUP_PATH)};
         for (const std::string& arg : args)
@@ -207,6 +209,14 @@ TEST(LookupCommandCatalogue, BrokenRecordEndsInTheErrorReport) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n");
     std::remove(path.c_str());
+}
+
+TEST(LookupCommandOutput, AResultThatCannotBeWrittenIsNoSuccess) {
+    for (const auto& args : {std::vector<std::string>{"2013022"}, {"--catalogue"}}) {
+        const Outcome r = runLookup(args, "/dev/full");
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
