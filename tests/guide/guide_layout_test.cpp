@@ -26,7 +26,7 @@ protected:
     {
         if (window)
             window->close(); // deletes it
-        QTRY_VERIFY(!window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window; })) << "!window";
     }
 
     LoopbackServer server;
@@ -80,10 +80,12 @@ TEST_F(GuideLayout, StackingIsTopmostFirst)
 TEST_F(GuideLayout, WindowFrameCaptionAndPlace)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
-    QTRY_COMPARE(window->frameGeometry().size(), QSize(723, 422));
+    // The window manager frames the window after it is shown; the outer size and place follow.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->frameGeometry().topLeft(),
-              QPoint((screen.width() - 723) / 2, (screen.height() - 422) / 2));
+    const QRect expected((screen.width() - 723) / 2, (screen.height() - 422) / 2, 723, 422);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() == expected; }, 10000));
+    EXPECT_EQ(window->frameGeometry().size(), expected.size());
+    EXPECT_EQ(window->frameGeometry().topLeft(), expected.topLeft());
     EXPECT_EQ(window->minimumSize(), window->maximumSize()); // not resizable
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
@@ -198,7 +200,7 @@ TEST(GuidePictureBox, WindowWithUndecodablePicturesShowsBackgrounds)
         EXPECT_EQ(image.pixelColor(100, 300), face) << name;
     }
     window->close();
-    QTRY_VERIFY(!window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window; })) << "!window";
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow)
             EXPECT_NE(qt_gl_global_share_context(), nullptr);
             EXPECT_EQ(window->windowTitle(),
                       QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
-            QTRY_VERIFY_WITH_TIMEOUT(server.requests(QStringLiteral("/service/imei")) == opening, 15000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/service/imei")) == opening; }, 15000));
         });
         EXPECT_TRUE(seen);
         EXPECT_EQ(shownGuideWindow(), nullptr);
@@ -107,7 +107,7 @@ TEST(GuideModuleChild, DISABLED_OpensThePage)
             if (child->objectName() == QStringLiteral("小米搜索按钮2"))
                 QTest::mouseClick(child, Qt::LeftButton, {}, child->rect().center());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests(QStringLiteral("/service/imei")) == 1, 15000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/service/imei")) == 1; }, 15000));
         QTest::qWait(1500);
     });
     EXPECT_TRUE(seen);

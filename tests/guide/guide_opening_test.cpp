@@ -92,11 +92,11 @@ TEST_F(GuideOpening, DisablesTheCallerAndGivesItBackWithItsFocus)
         // Activating the caller brings the guide window forward instead.
         caller.activateWindow();
         QTest::qWait(200);
-        QTRY_COMPARE(QApplication::activeWindow(), window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; })) << "QApplication::activeWindow() == window";
     });
 
     EXPECT_TRUE(caller.isEnabled());
-    QTRY_COMPARE(QApplication::activeWindow(), &caller);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &caller; })) << "QApplication::activeWindow() == &caller";
     EXPECT_EQ(QApplication::focusWidget(), caller.button);
     QTest::keyClicks(caller.edit, QStringLiteral("abc"));
     EXPECT_EQ(caller.edit->text(), QStringLiteral("abc"));
@@ -130,7 +130,7 @@ TEST_F(GuideOpening, EveryOpeningStartsFresh)
         EXPECT_FALSE(c.cover->isVisible());
         EXPECT_FALSE(c.picture->isVisible());
         EXPECT_TRUE(hasFocusIn(c.webToggle));
-        QTRY_VERIFY(server.requests(QStringLiteral("/service/imei")) > loadsAfterFirst);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/service/imei")) > loadsAfterFirst; }));
     });
 }
 
@@ -138,9 +138,9 @@ TEST_F(GuideOpening, OpeningWhileOpenBringsTheWindowForward)
 {
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         window->showMinimized();
-        QTRY_VERIFY(window->isMinimized());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); })) << "window->isMinimized()";
         runGuideWindow(server.url(), GuidePictures::builtIn()); // returns at once
-        QTRY_VERIFY(!window->isMinimized());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); })) << "!window->isMinimized()";
         EXPECT_EQ(openGuideWindowWidget(), window);
     });
 }
@@ -197,13 +197,13 @@ TEST_P(GuideEsc, ClosesTheWindow)
         if (target == c.view)
             QTest::mouseClick(c.webToggle, Qt::LeftButton, {}, centreOf(c.webToggle));
         target->setFocus();
-        QTRY_VERIFY(hasFocusIn(target));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasFocusIn(target); })) << "hasFocusIn(target)";
         // Esc with a modifier is not the window's.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
         QTest::qWait(50);
         ASSERT_TRUE(guard);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!guard);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !guard; })) << "!guard";
         closedByEsc = true;
     });
     EXPECT_TRUE(closedByEsc);

@@ -106,34 +106,33 @@ TEST_F(GuideWeb, PageSurvivesHideAndShow)
                                         value = v.toString();
                                         answered = true;
                                     });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "answered";
         EXPECT_EQ(value, QStringLiteral("2013022"));
         EXPECT_EQ(server.requests(QStringLiteral("/service/imei")), 1);
     });
 }
 
-// A page asking for the location gets a refusal (left unanswered it would wait forever), and
-// one trying to open a window gets none.
+// A page asking for a permission (here: to show notifications) gets a refusal, and one
+// trying to open a window gets none.
 TEST_F(GuideWeb, PageCannotReachBeyondItsCrop)
 {
     server.setPage(QStringLiteral("/service/imei"),
                    "<html><body><script>"
                    "var w = window.open('/other', '_blank');"
                    "document.title = 'window:' + (w ? 'opened' : 'none');"
-                   "navigator.geolocation.getCurrentPosition("
-                   "  function() { document.title += ' location:granted'; },"
-                   "  function(e) { document.title += ' location:' + e.code; });"
+                   "Notification.requestPermission().then("
+                   "  function(answer) { document.title += ' notifications:' + answer; });"
                    "</script></body></html>");
     server.setPage(QStringLiteral("/other"), "<html>other</html>");
     server.setPage(QStringLiteral("/file"), "binary", "Content-Disposition: attachment; filename=x.bin\r\n");
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         auto* view = control<QWebEngineView>(window, "超文本浏览框1");
-        QTRY_VERIFY_WITH_TIMEOUT(view->title().contains(QStringLiteral("location:")), 15000);
-        EXPECT_EQ(view->title(), QStringLiteral("window:none location:1")); // 1: PERMISSION_DENIED
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->title().contains(QStringLiteral("notifications:")); }, 15000));
+        EXPECT_EQ(view->title(), QStringLiteral("window:none notifications:denied"));
         EXPECT_EQ(server.requests(QStringLiteral("/other")), 0);
         QSignalSpy downloads(view->page()->profile(), &QWebEngineProfile::downloadRequested);
         view->page()->runJavaScript(QStringLiteral("location.href = '/file'"));
-        QTRY_VERIFY_WITH_TIMEOUT(server.requests(QStringLiteral("/file")) == 1, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/file")) == 1; }, 10000));
         QTest::qWait(500);
         for (const QList<QVariant>& args : downloads) {
             auto* download = args.at(0).value<QWebEngineDownloadRequest*>();
@@ -156,7 +155,7 @@ TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking)
         showCover(window);
         QSignalSpy died(view->page(), &QWebEnginePage::renderProcessTerminated);
         view->page()->load(QUrl(QStringLiteral("chrome://crash")));
-        QTRY_VERIFY_WITH_TIMEOUT(!died.isEmpty(), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !died.isEmpty(); }, 20000)) << "!died.isEmpty()";
         QTest::qWait(300);
         int visible = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -166,7 +165,7 @@ TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking)
         QTest::mouseClick(pictureToggle, Qt::LeftButton, {}, centreOf(pictureToggle));
         EXPECT_TRUE(control(window, "串号图片框")->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!openGuideWindowWidget());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !openGuideWindowWidget(); })) << "!openGuideWindowWidget()";
     });
 }
 
