@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -281,6 +282,30 @@ TEST_F(SearchBoxTest, ChineseTextFitsInsideTheEdge)
     EXPECT_GT(ink.top(), 0);
     EXPECT_LT(ink.bottom(), inside.height() - 1);
     EXPECT_GT(ink.height(), 14) << "drawn at the 20-pixel size";
+}
+
+TEST_F(SearchBoxTest, ContextMenuPasteIsCutToo)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("红米Note 3"));
+    box_->setText("12");
+    box_->end(false);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), box_->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(box_, &request);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                menu = m;
+        return menu != nullptr;
+    }));
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().remove('&').startsWith("Paste"))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(box_->text(), QStringLiteral("12红米N"));
 }
 
 } // namespace

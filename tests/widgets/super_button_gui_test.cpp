@@ -1,9 +1,11 @@
 #include "assets/pictures.h"
+#include "ui/query/edit_boxes.h"
 #include "ui/query/fonts.h"
 #include "ui/query/super_button.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
@@ -184,6 +186,26 @@ TEST_F(SuperButtonOnScreen, GalleryOfStates)
     EXPECT_EQ(QColor(shot.pixel(370, 8 + 2 * 40)), silver);
     // Guide button row (0): focused stays light grey.
     EXPECT_EQ(QColor(shot.pixel(370, 8)), lightGrey);
+}
+
+// X11's middle-button paste of the primary selection goes through the same limit.
+TEST_F(SuperButtonOnScreen, SearchBoxMiddleButtonPasteIsCut)
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "no primary selection";
+    auto* box = new tovaline::SearchBox(7, window_.get());
+    box->setGeometry(33, 4, 120, 30);
+    showWindow();
+    box->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("2013022小米"), QClipboard::Selection);
+    ASSERT_TRUE(waitFor([] {
+        return QGuiApplication::clipboard()->text(QClipboard::Selection)
+            == QStringLiteral("2013022小米");
+    }));
+    box->setText("1");
+    box->end(false);
+    QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(100, 15));
+    EXPECT_EQ(box->text(), QStringLiteral("12013022").left(7));
 }
 
 } // namespace

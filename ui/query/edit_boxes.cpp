@@ -320,9 +320,14 @@ void SearchBox::contextMenuEvent(QContextMenuEvent* event)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &SearchBox::pasteLimited);
+    // The standard menu's Paste action is the one connected to QLineEdit::paste (Qt gives it
+    // no name to find it by); it is rewired to the limited paste.
+    // Qt 6.4 connects it by signature, later versions may not: both are tried.
+    for (QAction* action : menu->actions()) {
+        const bool byName = disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
+        const bool byPointer = disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (byName || byPointer)
+            connect(action, &QAction::triggered, this, &SearchBox::pasteLimited);
     }
     menu->popup(event->globalPos());
 }
