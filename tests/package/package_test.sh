@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ $(id -u) == 0 ]] || skip "installing a package needs root"
 [[ -n ${DISPLAY:-} ]] || skip "no X display (run under scripts/with-display.sh)"
 if dpkg-query -W -f='${Status}' tovaline 2>/dev/null | grep -q 'ok installed'; then
-  skip "a tovaline package is already installed here; remove it first (dpkg -r tovaline)"
+  skip "a tovaline package is already installed here; remove it first (dpkg --purge tovaline)"
 fi
 
 work=$(mktemp -d /tmp/tovaline-package.XXXXXX)
@@ -25,7 +25,7 @@ program_pid=
 cleanup() {
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
   if [[ -n $installed ]]; then
-    dpkg -r tovaline >/dev/null || echo "could not remove the tovaline package" >&2
+    dpkg --purge tovaline >/dev/null || echo "could not remove the tovaline package" >&2
   fi
   rm -rf "$work"
 }
@@ -71,8 +71,8 @@ start_and_close() {
   wm_class=$(xprop -id "$query" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
   grep -qx "StartupWMClass=$wm_class" "$desktop_file" ||
     fail "window class \"$wm_class\" is not the desktop entry's StartupWMClass"
-  xprop -id "$query" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = [1-9]' ||
-    fail "the query window has no icon"
+  xprop -id "$query" _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
+    fail "the query window has no 32 x 32 icon"
 
   # The guide button is the leftmost control of the search row (client 4, 4, 25 x 30).
   xdotool windowactivate --sync "$query" >/dev/null 2>&1 || true
@@ -134,9 +134,9 @@ desktop-file-validate "/usr/share/applications/$app_id.desktop"
 check_lookup /usr/bin/tovaline-lookup
 start_and_close /usr/bin/tovaline "/usr/share/applications/$app_id.desktop"
 
-dpkg -r tovaline >/dev/null
+dpkg --purge tovaline >/dev/null
 installed=
-[[ ! -e /usr/bin/tovaline && ! -e "/usr/$module_dir/$module_file" ]] || fail "dpkg -r left files behind"
+[[ ! -e /usr/bin/tovaline && ! -e "/usr/$module_dir/$module_file" ]] || fail "dpkg --purge left files behind"
 echo "package installed, run and removed"
 
 # --- cmake --install into a prefix of its own ----------------------------------------------------
