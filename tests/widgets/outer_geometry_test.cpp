@@ -64,9 +64,26 @@ protected:
     }
     void TearDown() override { window_.reset(); }
 
-    // Waits until the X server shows the window at `expected`.
+    // Waits until the X server shows the window at `expected`. Scaled (QT_SCALE_FACTOR), the
+    // window manager's frame stays in device pixels and may be odd: the outer rectangle is then
+    // right to a logical pixel.
     void expectOuter(const QRect& expected)
     {
+        const qreal ratio = window_->devicePixelRatioF();
+        if (ratio != 1.0) {
+            const auto near = [&] {
+                const QRect seen = window_->frameGeometry();
+                return std::abs(seen.left() - expected.left()) <= 1
+                    && std::abs(seen.top() - expected.top()) <= 1
+                    && std::abs(seen.width() - expected.width()) <= 1
+                    && std::abs(seen.height() - expected.height()) <= 1;
+            };
+            EXPECT_TRUE(waitFor(near)) << "frame geometry " << window_->frameGeometry().x() << ","
+                                       << window_->frameGeometry().y() << " "
+                                       << window_->frameGeometry().width() << "x"
+                                       << window_->frameGeometry().height();
+            return;
+        }
         std::optional<QRect> seen;
         waitFor([&] {
             seen = outerRectFromX(window_.get());

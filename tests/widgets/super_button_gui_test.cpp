@@ -168,24 +168,29 @@ TEST_F(SuperButtonOnScreen, GalleryOfStates)
         ++row;
     }
     showWindow();
-    // One focused button at a time: grab each focused one while it has the focus.
+    // One focused button at a time: grab each focused one while it has the focus. The shot
+    // keeps the device pixel ratio, so this also serves for a look at QT_SCALE_FACTOR=2.
     QImage shot = window_->grab().toImage();
     {
         QPainter painter(&shot);
         for (SuperButton* button : focused) {
             button->setFocus(Qt::TabFocusReason);
-            painter.drawImage(button->geometry().topLeft(), drawn(button));
+            painter.drawImage(button->geometry().topLeft(), button->grab().toImage());
         }
     }
     if (const QString dir = qEnvironmentVariable("TOVALINE_SCREENSHOT_DIR"); !dir.isEmpty())
         shot.save(QDir(dir).filePath("super-buttons.png"));
+    const qreal ratio = shot.devicePixelRatio();
+    const auto pixel = [&](int x, int y) {
+        return QColor(shot.pixel(qRound(x * ratio), qRound(y * ratio)));
+    };
     // Search button row (2): normal light grey, hovered and pressed and focused silver.
-    EXPECT_EQ(QColor(shot.pixel(10, 8 + 2 * 40)), lightGrey);
-    EXPECT_EQ(QColor(shot.pixel(130, 8 + 2 * 40)), silver);
-    EXPECT_EQ(QColor(shot.pixel(250, 8 + 2 * 40)), silver);
-    EXPECT_EQ(QColor(shot.pixel(370, 8 + 2 * 40)), silver);
+    EXPECT_EQ(pixel(10, 8 + 2 * 40), lightGrey);
+    EXPECT_EQ(pixel(130, 8 + 2 * 40), silver);
+    EXPECT_EQ(pixel(250, 8 + 2 * 40), silver);
+    EXPECT_EQ(pixel(370, 8 + 2 * 40), silver);
     // Guide button row (0): focused stays light grey.
-    EXPECT_EQ(QColor(shot.pixel(370, 8)), lightGrey);
+    EXPECT_EQ(pixel(370, 8), lightGrey);
 }
 
 // X11's middle-button paste of the primary selection goes through the same limit.
