@@ -5,6 +5,8 @@
 # app/windows/tovaline.rc carries the program's own manifest (RT_MANIFEST 1). MSVC's linker
 # would embed a generated manifest of its own as well and fail on the duplicate resource.
 if(WIN32 AND TARGET tovaline)
+  # The script names its icon and manifests relative to its own folder.
+  target_include_directories(tovaline PRIVATE ${PROJECT_SOURCE_DIR}/app/windows)
   if(MSVC)
     target_link_options(tovaline PRIVATE /MANIFEST:NO)
   endif()
