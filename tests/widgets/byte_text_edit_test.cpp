@@ -17,13 +17,13 @@ namespace {
 
 // A catalogue-like text of about 5.5 kB: GBK records whose cells break with a lone LF,
 // records separated by CR LF, an empty line, a trailing lone LF.
-std::string catalogueLike()
-{
+std::string catalogueLike() {
     std::string text;
     for (int i = 0; text.size() < 5400; ++i) {
-        text += "201" + std::to_string(3000 + i) + "\n";       // a cell ends with a lone LF
-        text += "\xD0\xA1\xC3\xD7\xCA\xD6\xBB\xFA" "note\n";   // 小米手机note
-        text += "MSM8974\r\n";                                  // the record ends with CR LF
+        text += "201" + std::to_string(3000 + i) + "\n"; // a cell ends with a lone LF
+        text += "\xD0\xA1\xC3\xD7\xCA\xD6\xBB\xFA"
+                "note\n";      // 小米手机note
+        text += "MSM8974\r\n"; // the record ends with CR LF
         if (i % 10 == 9)
             text += "\r\n";
     }
@@ -32,9 +32,8 @@ std::string catalogueLike()
 }
 
 class ByteTextEditTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         window_ = std::make_unique<QWidget>();
         window_->resize(300, 300);
         first_ = new QWidget(window_.get());
@@ -55,8 +54,7 @@ protected:
     QWidget* last_ = nullptr;
 };
 
-TEST_F(ByteTextEditTest, GivesBackTheExactBytesItWasGiven)
-{
+TEST_F(ByteTextEditTest, GivesBackTheExactBytesItWasGiven) {
     const std::string text = catalogueLike();
     ASSERT_GT(text.size(), 5400u);
     edit_->setGbkText(text);
@@ -74,15 +72,13 @@ TEST_F(ByteTextEditTest, GivesBackTheExactBytesItWasGiven)
     }
 }
 
-TEST_F(ByteTextEditTest, ShowsCrLfAsALineBreakAndALoneLfAsNothing)
-{
+TEST_F(ByteTextEditTest, ShowsCrLfAsALineBreakAndALoneLfAsNothing) {
     edit_->setGbkText("2013022\n\xD0\xA1\xC3\xD7\r\nMSM\n");
     EXPECT_EQ(edit_->toPlainText(), QStringLiteral("2013022小米\nMSM"));
     EXPECT_EQ(edit_->blockCount(), 2);
 }
 
-TEST_F(ByteTextEditTest, AfterAnEditGivesTheEditedTextWithCrLfBreaks)
-{
+TEST_F(ByteTextEditTest, AfterAnEditGivesTheEditedTextWithCrLfBreaks) {
     edit_->setGbkText("ab\ncd\r\nef");
     edit_->setFocus();
     edit_->moveCursor(QTextCursor::End);
@@ -95,8 +91,7 @@ TEST_F(ByteTextEditTest, AfterAnEditGivesTheEditedTextWithCrLfBreaks)
     EXPECT_EQ(edit_->gbkText(), "x\ny");
 }
 
-TEST_F(ByteTextEditTest, TabMovesTheFocusAndInsertsNothing)
-{
+TEST_F(ByteTextEditTest, TabMovesTheFocusAndInsertsNothing) {
     edit_->setGbkText("abc\r\n");
     edit_->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(edit_->hasFocus());
@@ -108,8 +103,7 @@ TEST_F(ByteTextEditTest, TabMovesTheFocusAndInsertsNothing)
     EXPECT_EQ(edit_->gbkText(), "abc\r\n");
 }
 
-TEST_F(ByteTextEditTest, TextColourRepaintsTheWholeText)
-{
+TEST_F(ByteTextEditTest, TextColourRepaintsTheWholeText) {
     QPalette white = edit_->palette();
     white.setColor(QPalette::Base, Qt::white);
     edit_->setPalette(white);
@@ -126,8 +120,7 @@ TEST_F(ByteTextEditTest, TextColourRepaintsTheWholeText)
     }
 }
 
-TEST_F(ByteTextEditTest, SelectionIsHiddenWithoutTheFocus)
-{
+TEST_F(ByteTextEditTest, SelectionIsHiddenWithoutTheFocus) {
     edit_->setGbkText("2013022 Redmi");
     edit_->setFocus();
     edit_->selectAll();
@@ -138,8 +131,7 @@ TEST_F(ByteTextEditTest, SelectionIsHiddenWithoutTheFocus)
     EXPECT_EQ(countColour(drawn(edit_), highlight), 0);
 }
 
-TEST_F(ByteTextEditTest, LongLinesWrapAtWords)
-{
+TEST_F(ByteTextEditTest, LongLinesWrapAtWords) {
     edit_->setGbkText("Xiaomi Redmi Note 4G dual SIM edition, MSM8928 platform");
     const QTextBlock block = edit_->document()->firstBlock();
     EXPECT_GT(block.layout()->lineCount(), 1);

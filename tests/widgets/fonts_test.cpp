@@ -10,8 +10,7 @@ using tovaline::pixelFont;
 
 namespace {
 
-QImage render(const QString& text, const QFont& font)
-{
+QImage render(const QString& text, const QFont& font) {
     QImage image(48, 48, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -21,20 +20,17 @@ QImage render(const QString& text, const QFont& font)
     return image;
 }
 
-QFont face(const char* family)
-{
+QFont face(const char* family) {
     QFont font(QString::fromLatin1(family));
     font.setPixelSize(32);
     return font;
 }
 
-bool hasFace(const char* family)
-{
+bool hasFace(const char* family) {
     return QFontInfo(face(family)).family() == QLatin1String(family);
 }
 
-TEST(Fonts, WindowsFacesAreReplacedByASimplifiedChineseFace)
-{
+TEST(Fonts, WindowsFacesAreReplacedByASimplifiedChineseFace) {
     const QString expected = tovaline::chineseFaces().first();
     if (!hasFace("Noto Sans CJK SC"))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
@@ -42,14 +38,13 @@ TEST(Fonts, WindowsFacesAreReplacedByASimplifiedChineseFace)
         const QFont font = pixelFont(QString::fromUtf16(name), 14, true);
         EXPECT_EQ(QFontInfo(font).family(), expected);
         // Han text drawn in it is drawn by that face, not a fallback.
-        EXPECT_EQ(render(QStringLiteral("型号"), font), render(QStringLiteral("型号"),
-                                                               pixelFont(expected, 14, true)));
+        EXPECT_EQ(render(QStringLiteral("型号"), font),
+                  render(QStringLiteral("型号"), pixelFont(expected, 14, true)));
     }
 }
 
 // 直, 骨 and 角 have different shapes in the Japanese and the Simplified Chinese designs.
-TEST(Fonts, HanCharactersHaveSimplifiedChineseShapesInTheDefaultFace)
-{
+TEST(Fonts, HanCharactersHaveSimplifiedChineseShapesInTheDefaultFace) {
     if (!hasFace("Noto Sans CJK SC") || !hasFace("Noto Sans CJK JP"))
         GTEST_SKIP() << "fonts-noto-cjk is not installed";
     const QString han = QStringLiteral("直");
@@ -66,8 +61,7 @@ TEST(Fonts, HanCharactersHaveSimplifiedChineseShapesInTheDefaultFace)
     EXPECT_EQ(render(han, bold), render(han, sc));
 }
 
-TEST(Fonts, LatinTextKeepsTheDefaultFace)
-{
+TEST(Fonts, LatinTextKeepsTheDefaultFace) {
     // The CJK face covers Han only; digits and letters stay in the platform's default face.
     const QFont font = pixelFont(QString(), 20, true);
     EXPECT_FALSE(tovaline::chineseFaces().contains(QFontInfo(font).family()))
@@ -75,8 +69,7 @@ TEST(Fonts, LatinTextKeepsTheDefaultFace)
     EXPECT_EQ(QFontInfo(font).family(), QApplication::font().families().first());
 }
 
-TEST(Fonts, PixelFontSetsTheCharacterHeightWeightAndUnderline)
-{
+TEST(Fonts, PixelFontSetsTheCharacterHeightWeightAndUnderline) {
     const QFont plain = pixelFont(QString(), 12, false);
     EXPECT_EQ(plain.pixelSize(), 12);
     EXPECT_EQ(plain.weight(), QFont::Normal);
@@ -89,8 +82,7 @@ TEST(Fonts, PixelFontSetsTheCharacterHeightWeightAndUnderline)
     EXPECT_TRUE(QFontInfo(link).bold());
 }
 
-TEST(Fonts, InstallingTwiceChangesNothing)
-{
+TEST(Fonts, InstallingTwiceChangesNothing) {
     const QStringList before = QApplication::font().families();
     tovaline::installFontSubstitutions();
     EXPECT_EQ(QApplication::font().families(), before);

@@ -7,8 +7,7 @@
 
 #include <memory>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QApplication> app;
     if (!GTEST_FLAG_GET(list_tests)) {
@@ -17,7 +16,8 @@ int main(int argc, char** argv)
         qputenv("LC_ALL", "C");
         qputenv("LANG", "C");
         // Without an X display the on-screen tests skip themselves instead of Qt aborting.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
         tovaline::installFontSubstitutions();

@@ -18,9 +18,8 @@ using namespace tovaline::test;
 namespace {
 
 class SearchBoxTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         window_ = std::make_unique<QWidget>();
         window_->resize(200, 80);
         box_ = new SearchBox(7, window_.get());
@@ -43,8 +42,7 @@ protected:
 // How text reaches the box.
 enum class Input { Typed, Committed, Pasted, Dropped };
 
-void enter(SearchBox* box, Input how, const QString& text)
-{
+void enter(SearchBox* box, Input how, const QString& text) {
     switch (how) {
     case Input::Typed:
         // One key event per character; QTest::keyClicks takes Latin-1 only.
@@ -85,15 +83,13 @@ struct LimitCase {
 };
 
 // Test names stay readable and stable (the default prints the bytes, a pointer included).
-void PrintTo(const LimitCase& c, std::ostream* os)
-{
+void PrintTo(const LimitCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class SearchBoxLimit : public SearchBoxTest, public testing::WithParamInterface<LimitCase> {};
 
-TEST_P(SearchBoxLimit, KeepsAtMostSevenGbkBytes)
-{
+TEST_P(SearchBoxLimit, KeepsAtMostSevenGbkBytes) {
     const LimitCase& c = GetParam();
     box_->setText(QString::fromUtf16(c.before));
     box_->end(false);
@@ -125,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"euroIsOneByte", u"123456", Input::Typed, u"€", u"123456€"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SearchBoxTest, ReplacingTheSelectionMakesRoom)
-{
+TEST_F(SearchBoxTest, ReplacingTheSelectionMakesRoom) {
     box_->setText("2013022");
     box_->selectAll();
     enter(box_, Input::Committed, QStringLiteral("小米手机"));
@@ -142,8 +137,7 @@ TEST_F(SearchBoxTest, ReplacingTheSelectionMakesRoom)
     EXPECT_EQ(box_->text(), "2013091");
 }
 
-TEST_F(SearchBoxTest, TextSetByTheProgramIsNotCut)
-{
+TEST_F(SearchBoxTest, TextSetByTheProgramIsNotCut) {
     box_->setGbkText("\xD0\xA1\xC3\xD7note\xCA\xD6\xBB\xFA"); // 小米note手机, 12 bytes
     EXPECT_EQ(box_->text(), QStringLiteral("小米note手机"));
     EXPECT_EQ(box_->gbkText(), "\xD0\xA1\xC3\xD7note\xCA\xD6\xBB\xFA");
@@ -155,8 +149,7 @@ TEST_F(SearchBoxTest, TextSetByTheProgramIsNotCut)
     EXPECT_EQ(box_->text(), QStringLiteral("小米note手"));
 }
 
-TEST_F(SearchBoxTest, PreeditIsShownWhileTheCommitIsCut)
-{
+TEST_F(SearchBoxTest, PreeditIsShownWhileTheCommitIsCut) {
     box_->setText("123456");
     box_->end(false);
     QInputMethodEvent preedit(QStringLiteral("xiaomi"), {});
@@ -176,15 +169,13 @@ struct KeyCase {
 };
 
 // Test names stay readable and stable (the default prints the bytes, a pointer included).
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
+void PrintTo(const KeyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class SearchBoxKeys : public SearchBoxTest, public testing::WithParamInterface<KeyCase> {};
 
-TEST_P(SearchBoxKeys, AnnouncesEveryKeyDownWithItsCodeAndModifiers)
-{
+TEST_P(SearchBoxKeys, AnnouncesEveryKeyDownWithItsCodeAndModifiers) {
     const KeyCase& c = GetParam();
     QSignalSpy keys(box_, &SearchBox::keyDown);
     // QTest presses the modifier keys first; each is a key down of its own.
@@ -199,22 +190,20 @@ TEST_P(SearchBoxKeys, AnnouncesEveryKeyDownWithItsCodeAndModifiers)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SearchBoxKeys,
-    testing::Values(KeyCase{"enter", Qt::Key_Return, Qt::NoModifier, 13, 0},
-                    KeyCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
-                    KeyCase{"ctrlEnter", Qt::Key_Return, Qt::ControlModifier, 13, 1},
-                    KeyCase{"shiftEnter", Qt::Key_Return, Qt::ShiftModifier, 13, 2},
-                    KeyCase{"altKeypadEnter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier,
-                            13, 4},
-                    KeyCase{"ctrlShiftEnter", Qt::Key_Enter,
-                            Qt::ControlModifier | Qt::ShiftModifier, 13, 3},
-                    KeyCase{"letter", Qt::Key_A, Qt::NoModifier, 'A', 0},
-                    KeyCase{"digit", Qt::Key_7, Qt::NoModifier, '7', 0},
-                    KeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
-                    KeyCase{"backspace", Qt::Key_Backspace, Qt::NoModifier, 8, 0}),
+    testing::Values(
+        KeyCase{"enter", Qt::Key_Return, Qt::NoModifier, 13, 0},
+        KeyCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
+        KeyCase{"ctrlEnter", Qt::Key_Return, Qt::ControlModifier, 13, 1},
+        KeyCase{"shiftEnter", Qt::Key_Return, Qt::ShiftModifier, 13, 2},
+        KeyCase{"altKeypadEnter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, 13, 4},
+        KeyCase{"ctrlShiftEnter", Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier, 13, 3},
+        KeyCase{"letter", Qt::Key_A, Qt::NoModifier, 'A', 0},
+        KeyCase{"digit", Qt::Key_7, Qt::NoModifier, '7', 0},
+        KeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
+        KeyCase{"backspace", Qt::Key_Backspace, Qt::NoModifier, 8, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SearchBoxTest, KeyDownComesBeforeTheBoxTypesAndForRepeats)
-{
+TEST_F(SearchBoxTest, KeyDownComesBeforeTheBoxTypesAndForRepeats) {
     QStringList seen;
     QObject::connect(box_, &SearchBox::keyDown, box_, [&] { seen << box_->text(); });
     QTest::keyClick(box_, Qt::Key_2);
@@ -225,8 +214,7 @@ TEST_F(SearchBoxTest, KeyDownComesBeforeTheBoxTypesAndForRepeats)
     EXPECT_EQ(box_->text(), "200");
 }
 
-TEST_F(SearchBoxTest, AnnouncesEveryGainOfTheFocus)
-{
+TEST_F(SearchBoxTest, AnnouncesEveryGainOfTheFocus) {
     QSignalSpy focus(box_, &SearchBox::gotFocus);
     other_->setFocus(Qt::TabFocusReason);
     box_->setFocus(Qt::TabFocusReason);
@@ -236,8 +224,7 @@ TEST_F(SearchBoxTest, AnnouncesEveryGainOfTheFocus)
     EXPECT_TRUE(box_->hasFocus());
 }
 
-TEST_F(SearchBoxTest, DrawsASunkenEdgeOnLightGreyInBold20PixelType)
-{
+TEST_F(SearchBoxTest, DrawsASunkenEdgeOnLightGreyInBold20PixelType) {
     const QImage image = drawn(box_);
     const int w = box_->width(), h = box_->height();
     EXPECT_EQ(at(image, 0, 0), QColor(160, 160, 160));
@@ -253,8 +240,7 @@ TEST_F(SearchBoxTest, DrawsASunkenEdgeOnLightGreyInBold20PixelType)
     EXPECT_GT(countColour(typed, Qt::black, QRect(2, 2, w - 4, h - 4)), 20);
 }
 
-TEST_F(SearchBoxTest, SelectionIsHiddenWhileTheWindowIsInactive)
-{
+TEST_F(SearchBoxTest, SelectionIsHiddenWhileTheWindowIsInactive) {
     box_->setText("2013022");
     box_->selectAll();
     const QColor highlight = box_->palette().color(QPalette::Active, QPalette::Highlight);
@@ -269,8 +255,7 @@ TEST_F(SearchBoxTest, SelectionIsHiddenWhileTheWindowIsInactive)
     EXPECT_GT(countColour(drawn(box_), Qt::black), 20) << "the text is still drawn";
 }
 
-TEST_F(SearchBoxTest, ChineseTextFitsInsideTheEdge)
-{
+TEST_F(SearchBoxTest, ChineseTextFitsInsideTheEdge) {
     // The Han glyphs come from the CJK face, taller than the default face the box is sized
     // for; they must still stand clear of the edge.
     box_->setText(QStringLiteral("小米红1"));
@@ -284,12 +269,12 @@ TEST_F(SearchBoxTest, ChineseTextFitsInsideTheEdge)
     EXPECT_GT(ink.height(), 14) << "drawn at the 20-pixel size";
 }
 
-TEST_F(SearchBoxTest, ContextMenuPasteIsCutToo)
-{
+TEST_F(SearchBoxTest, ContextMenuPasteIsCutToo) {
     QGuiApplication::clipboard()->setText(QStringLiteral("红米Note 3"));
     box_->setText("12");
     box_->end(false);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), box_->mapToGlobal(QPoint(10, 10)));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
+                              box_->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(box_, &request);
     QMenu* menu = nullptr;
     ASSERT_TRUE(waitFor([&] {

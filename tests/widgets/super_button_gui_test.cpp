@@ -26,8 +26,7 @@ namespace {
 const QColor lightGrey(0xEC, 0xEC, 0xEC);
 const QColor silver(0xC0, 0xC0, 0xC0);
 
-SuperButton::Look searchLook()
-{
+SuperButton::Look searchLook() {
     SuperButton::Look look;
     look.toolTip = QStringLiteral("搜索");
     look.background = {lightGrey, silver, silver};
@@ -38,15 +37,13 @@ SuperButton::Look searchLook()
     return look;
 }
 
-bool onX()
-{
+bool onX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 class SuperButtonOnScreen : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         if (!onX())
             GTEST_SKIP() << "needs an X server (scripts/with-display.sh)";
         window_ = std::make_unique<QWidget>();
@@ -55,8 +52,7 @@ protected:
     }
     void TearDown() override { window_.reset(); }
 
-    void showWindow()
-    {
+    void showWindow() {
         window_->show();
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -65,8 +61,7 @@ protected:
     std::unique_ptr<QWidget> window_;
 };
 
-TEST_F(SuperButtonOnScreen, RealPointerHoversAndLeaves)
-{
+TEST_F(SuperButtonOnScreen, RealPointerHoversAndLeaves) {
     auto* button = new SuperButton(searchLook(), window_.get());
     button->setGeometry(157, 4, 40, 30);
     auto* focusTaker = new QWidget(window_.get()); // the focused look would be silver too
@@ -82,12 +77,12 @@ TEST_F(SuperButtonOnScreen, RealPointerHoversAndLeaves)
     EXPECT_EQ(at(drawn(button), 0, 0), lightGrey);
 }
 
-TEST_F(SuperButtonOnScreen, LongTooltipIsShownWrappedAt400Pixels)
-{
+TEST_F(SuperButtonOnScreen, LongTooltipIsShownWrappedAt400Pixels) {
     SuperButton::Look look = searchLook();
-    look.toolTip = QStringLiteral("小米设备型号查看方法：扣掉电池看一下装电池的地方，里面有个黑色仓帖纸和"
-                                  "蓝色入网标签，上面写着201开头的7位数字。若是一体机，请查看后盖或者"
-                                  "包装盒上的201开头的7个数字。");
+    look.toolTip =
+        QStringLiteral("小米设备型号查看方法：扣掉电池看一下装电池的地方，里面有个黑色仓帖纸和"
+                       "蓝色入网标签，上面写着201开头的7位数字。若是一体机，请查看后盖或者"
+                       "包装盒上的201开头的7个数字。");
     auto* button = new SuperButton(look, window_.get());
     button->setGeometry(10, 10, 40, 30);
     showWindow();
@@ -108,8 +103,7 @@ TEST_F(SuperButtonOnScreen, LongTooltipIsShownWrappedAt400Pixels)
 
 // All the looks of both windows in their states, side by side; saved for a look when
 // TOVALINE_SCREENSHOT_DIR is set. Checks that each state's background is drawn.
-TEST_F(SuperButtonOnScreen, GalleryOfStates)
-{
+TEST_F(SuperButtonOnScreen, GalleryOfStates) {
     const QColor red(0xFF, 0, 0), blue(0x00, 0x88, 0xFF), green(0, 0x80, 0);
     const QColor face = QApplication::palette().color(QPalette::Button);
     struct Kind {
@@ -194,8 +188,7 @@ TEST_F(SuperButtonOnScreen, GalleryOfStates)
 }
 
 // X11's middle-button paste of the primary selection goes through the same limit.
-TEST_F(SuperButtonOnScreen, SearchBoxMiddleButtonPasteIsCut)
-{
+TEST_F(SuperButtonOnScreen, SearchBoxMiddleButtonPasteIsCut) {
     if (!QGuiApplication::clipboard()->supportsSelection())
         GTEST_SKIP() << "no primary selection";
     auto* box = new tovaline::SearchBox(7, window_.get());
@@ -204,8 +197,8 @@ TEST_F(SuperButtonOnScreen, SearchBoxMiddleButtonPasteIsCut)
     box->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("2013022小米"), QClipboard::Selection);
     ASSERT_TRUE(waitFor([] {
-        return QGuiApplication::clipboard()->text(QClipboard::Selection)
-            == QStringLiteral("2013022小米");
+        return QGuiApplication::clipboard()->text(QClipboard::Selection) ==
+               QStringLiteral("2013022小米");
     }));
     box->setText("1");
     box->end(false);

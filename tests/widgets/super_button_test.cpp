@@ -1,5 +1,5 @@
-#include "ui/query/super_button.h"
 #include "ui/query/fonts.h"
+#include "ui/query/super_button.h"
 #include "widget_test_support.h"
 
 #include <QAccessible>
@@ -27,15 +27,13 @@ const QColor green(0, 0x80, 0);
 const QColor teal(87, 171, 193);
 const QColor slate(85, 96, 128);
 
-QImage solid(QSize size, const QColor& colour)
-{
+QImage solid(QSize size, const QColor& colour) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
 }
 
-SuperButton::Look searchLook()
-{
+SuperButton::Look searchLook() {
     SuperButton::Look look;
     look.toolTip = QStringLiteral("搜索");
     look.background = {lightGrey, silver, silver};
@@ -46,8 +44,7 @@ SuperButton::Look searchLook()
     return look;
 }
 
-SuperButton::Look guideLook()
-{
+SuperButton::Look guideLook() {
     SuperButton::Look look;
     look.caption = QStringLiteral("X");
     look.toolTip = QStringLiteral("清空");
@@ -58,8 +55,7 @@ SuperButton::Look guideLook()
     return look;
 }
 
-SuperButton::Look linkLook()
-{
+SuperButton::Look linkLook() {
     SuperButton::Look look;
     look.caption = QStringLiteral("通过串号查询");
     look.toolTip = QStringLiteral("通过串号查询");
@@ -72,9 +68,8 @@ SuperButton::Look linkLook()
 
 // A button in a window of its own, with a second button to take the focus away.
 class SuperButtonTest : public testing::Test {
-protected:
-    SuperButton* make(const SuperButton::Look& look, QSize size)
-    {
+  protected:
+    SuperButton* make(const SuperButton::Look& look, QSize size) {
         window_ = std::make_unique<QWidget>();
         window_->resize(200, 100);
         other_ = new QWidget(window_.get());
@@ -89,16 +84,14 @@ protected:
         return button;
     }
 
-    static void hover(SuperButton* button)
-    {
+    static void hover(SuperButton* button) {
         const QPointF centre = QRectF(button->rect()).center();
         QEnterEvent enter(centre, button->mapTo(button->window(), centre),
                           button->mapToGlobal(centre));
         QApplication::sendEvent(button, &enter);
     }
 
-    static void leave(SuperButton* button)
-    {
+    static void leave(SuperButton* button) {
         QEvent leaveEvent(QEvent::Leave);
         QApplication::sendEvent(button, &leaveEvent);
     }
@@ -119,23 +112,28 @@ struct BackgroundCase {
 };
 
 // Test names stay readable and stable (the default prints the bytes, a pointer included).
-void PrintTo(const BackgroundCase& c, std::ostream* os)
-{
+void PrintTo(const BackgroundCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class SuperButtonBackground : public SuperButtonTest,
                               public testing::WithParamInterface<BackgroundCase> {};
 
-TEST_P(SuperButtonBackground, FillsTheWholeButtonWithTheStatesColour)
-{
+TEST_P(SuperButtonBackground, FillsTheWholeButtonWithTheStatesColour) {
     const BackgroundCase& c = GetParam();
     SuperButton* button = make(c.look(), {40, 30});
     switch (c.state) {
-    case State::Normal: break;
-    case State::Hovered: hover(button); break;
-    case State::Pressed: QTest::mousePress(button, Qt::LeftButton, {}, {20, 15}); break;
-    case State::Focused: button->setFocus(Qt::TabFocusReason); break;
+    case State::Normal:
+        break;
+    case State::Hovered:
+        hover(button);
+        break;
+    case State::Pressed:
+        QTest::mousePress(button, Qt::LeftButton, {}, {20, 15});
+        break;
+    case State::Focused:
+        button->setFocus(Qt::TabFocusReason);
+        break;
     case State::FocusedHovered:
         button->setFocus(Qt::TabFocusReason);
         hover(button);
@@ -164,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    silver}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SuperButtonTest, PictureIsCentredSwappedOnHoverAndShiftedWhilePressed)
-{
+TEST_F(SuperButtonTest, PictureIsCentredSwappedOnHoverAndShiftedWhilePressed) {
     SuperButton* button = make(searchLook(), {40, 30});
     // 10 x 10 picture on 40 x 30: at (15, 10).
     QImage image = drawn(button);
@@ -193,8 +190,7 @@ TEST_F(SuperButtonTest, PictureIsCentredSwappedOnHoverAndShiftedWhilePressed)
     EXPECT_EQ(at(image, 14, 10), silver) << "the click left it focused";
 }
 
-TEST_F(SuperButtonTest, MissingPictureFallsBackToTheOther)
-{
+TEST_F(SuperButtonTest, MissingPictureFallsBackToTheOther) {
     SuperButton::Look look = searchLook();
     look.normalPicture = QImage();
     SuperButton* button = make(look, {40, 30});
@@ -211,8 +207,7 @@ TEST_F(SuperButtonTest, MissingPictureFallsBackToTheOther)
     EXPECT_EQ(countColour(drawn(button), lightGrey), 40 * 30);
 }
 
-TEST_F(SuperButtonTest, WhitePixelsOfTheComposedPictureLetTheBackgroundThrough)
-{
+TEST_F(SuperButtonTest, WhitePixelsOfTheComposedPictureLetTheBackgroundThrough) {
     // Left half transparent, right half opaque white, one row half-transparent black.
     QImage picture(10, 10, QImage::Format_ARGB32);
     picture.fill(Qt::white);
@@ -240,8 +235,7 @@ TEST_F(SuperButtonTest, WhitePixelsOfTheComposedPictureLetTheBackgroundThrough)
     EXPECT_EQ(at(image, 22, 10), QColor(Qt::white));
 }
 
-TEST_F(SuperButtonTest, PictureStandsLeftOfACaptionCentredInTheRest)
-{
+TEST_F(SuperButtonTest, PictureStandsLeftOfACaptionCentredInTheRest) {
     SuperButton::Look look = linkLook();
     look.normalPicture = solid({10, 10}, teal);
     look.whiteIsTransparent = true;
@@ -259,8 +253,7 @@ TEST_F(SuperButtonTest, PictureStandsLeftOfACaptionCentredInTheRest)
     EXPECT_LE(std::abs(top - bottom), 4) << top << " vs " << bottom;
 }
 
-TEST_F(SuperButtonTest, CaptionWrapsAtWordsAndStaysCentredAsABlock)
-{
+TEST_F(SuperButtonTest, CaptionWrapsAtWordsAndStaysCentredAsABlock) {
     SuperButton::Look look = linkLook();
     look.caption = QStringLiteral("wide wide wide");
     SuperButton* button = make(look, {60, 50});
@@ -280,16 +273,14 @@ struct TextColourCase {
 };
 
 // Test names stay readable and stable (the default prints the bytes, a pointer included).
-void PrintTo(const TextColourCase& c, std::ostream* os)
-{
+void PrintTo(const TextColourCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class SuperButtonText : public SuperButtonTest,
                         public testing::WithParamInterface<TextColourCase> {};
 
-TEST_P(SuperButtonText, CaptionTakesTheStatesColourOnATransparentBackground)
-{
+TEST_P(SuperButtonText, CaptionTakesTheStatesColourOnATransparentBackground) {
     const TextColourCase& c = GetParam();
     SuperButton* button = make(linkLook(), {91, 24});
     if (c.state == State::Hovered)
@@ -307,16 +298,14 @@ TEST_P(SuperButtonText, CaptionTakesTheStatesColourOnATransparentBackground)
     EXPECT_LT(ink.right(), 90);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, SuperButtonText,
-                         testing::Values(TextColourCase{"normal", State::Normal, blue, Qt::white},
-                                         TextColourCase{"hovered", State::Hovered, green,
-                                                        Qt::white},
-                                         TextColourCase{"focused", State::Focused, green,
-                                                        Qt::white}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    States, SuperButtonText,
+    testing::Values(TextColourCase{"normal", State::Normal, blue, Qt::white},
+                    TextColourCase{"hovered", State::Hovered, green, Qt::white},
+                    TextColourCase{"focused", State::Focused, green, Qt::white}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SuperButtonTest, PressShiftMovesTheCaption)
-{
+TEST_F(SuperButtonTest, PressShiftMovesTheCaption) {
     SuperButton* button = make(guideLook(), {28, 28});
     const QRect before = inkBox(drawn(button), lightGrey);
     QTest::mousePress(button, Qt::LeftButton, {}, {14, 14});
@@ -326,8 +315,7 @@ TEST_F(SuperButtonTest, PressShiftMovesTheCaption)
     EXPECT_GT(countColour(drawn(button), red), 0);
 }
 
-TEST_F(SuperButtonTest, ClicksOnReleaseOverTheButtonOnly)
-{
+TEST_F(SuperButtonTest, ClicksOnReleaseOverTheButtonOnly) {
     SuperButton* button = make(guideLook(), {28, 28});
     QSignalSpy clicks(button, &QAbstractButton::clicked);
 
@@ -358,8 +346,7 @@ TEST_F(SuperButtonTest, ClicksOnReleaseOverTheButtonOnly)
     EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(SuperButtonTest, SpaceClicksTheFocusedButtonAndEnterDoesNot)
-{
+TEST_F(SuperButtonTest, SpaceClicksTheFocusedButtonAndEnterDoesNot) {
     SuperButton* button = make(guideLook(), {28, 28});
     QSignalSpy clicks(button, &QAbstractButton::clicked);
     button->setFocus(Qt::TabFocusReason);
@@ -373,16 +360,16 @@ TEST_F(SuperButtonTest, SpaceClicksTheFocusedButtonAndEnterDoesNot)
     EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST(SuperButtonToolTip, LongTextIsBrokenIntoLinesOfAtMost400Pixels)
-{
+TEST(SuperButtonToolTip, LongTextIsBrokenIntoLinesOfAtMost400Pixels) {
     const QString shortTip = QStringLiteral("设备型号示意图");
     EXPECT_EQ(SuperButton::wrappedToolTip(shortTip), shortTip);
 
-    const QString longTip = QString("The seven-digit code is printed on a sticker in the battery "
-                                    "compartment, on the back cover or on the packing box. ")
-                                .repeated(2)
-        + QStringLiteral("扣掉电池看一下装电池的地方，里面有个黑色仓帖纸和蓝色入网标签，上面写着"
-                         "201开头的7位数字。");
+    const QString longTip =
+        QString("The seven-digit code is printed on a sticker in the battery "
+                "compartment, on the back cover or on the packing box. ")
+            .repeated(2) +
+        QStringLiteral("扣掉电池看一下装电池的地方，里面有个黑色仓帖纸和蓝色入网标签，上面写着"
+                       "201开头的7位数字。");
     const QString wrapped = SuperButton::wrappedToolTip(longTip);
     const QStringList lines = wrapped.split('\n');
     EXPECT_GE(lines.size(), 3);
@@ -396,16 +383,15 @@ TEST(SuperButtonToolTip, LongTextIsBrokenIntoLinesOfAtMost400Pixels)
     EXPECT_EQ(joined.remove('\n').remove(' '), QString(longTip).remove(' '));
 }
 
-TEST_F(SuperButtonTest, AccessibleAsAPressableButtonNamedByItsTooltipOrCaption)
-{
+TEST_F(SuperButtonTest, AccessibleAsAPressableButtonNamedByItsTooltipOrCaption) {
     SuperButton* withTip = make(guideLook(), {28, 28});
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(withTip);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::Button);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("清空"));
     ASSERT_NE(a->actionInterface(), nullptr);
-    EXPECT_TRUE(a->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(
+        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     SuperButton::Look look = linkLook();
     look.caption = QStringLiteral("12345678");

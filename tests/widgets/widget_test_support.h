@@ -12,22 +12,19 @@
 namespace tovaline::test {
 
 // The widget as drawn, at one image pixel per widget pixel.
-inline QImage drawn(QWidget* widget)
-{
+inline QImage drawn(QWidget* widget) {
     QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (image.size() != widget->size())
         image = image.scaled(widget->size());
     return image;
 }
 
-inline QColor at(const QImage& image, int x, int y)
-{
+inline QColor at(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y));
 }
 
 // Pixels of exactly this colour in the rectangle (whole image by default).
-inline int countColour(const QImage& image, const QColor& colour, QRect area = {})
-{
+inline int countColour(const QImage& image, const QColor& colour, QRect area = {}) {
     if (area.isNull())
         area = image.rect();
     int count = 0;
@@ -38,8 +35,7 @@ inline int countColour(const QImage& image, const QColor& colour, QRect area = {
 }
 
 // Bounding box of the pixels that differ from `background`.
-inline QRect inkBox(const QImage& image, const QColor& background)
-{
+inline QRect inkBox(const QImage& image, const QColor& background) {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -49,8 +45,7 @@ inline QRect inkBox(const QImage& image, const QColor& background)
 }
 
 // Processes events until `done` holds or the time is up; returns `done()`.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000)
-{
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
     QDeadlineTimer deadline(milliseconds);
     while (!done()) {
         if (deadline.hasExpired())

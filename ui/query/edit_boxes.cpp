@@ -24,8 +24,7 @@ namespace tovaline {
 namespace {
 
 // The characters of `text`, one code point (a surrogate pair kept whole) each.
-QList<QStringView> characters(const QString& text)
-{
+QList<QStringView> characters(const QString& text) {
     QList<QStringView> out;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n =
@@ -39,22 +38,19 @@ QList<QStringView> characters(const QString& text)
 }
 
 // GBK length of one character, or nothing if GBK cannot encode it.
-std::optional<int> gbkLength(QStringView character)
-{
+std::optional<int> gbkLength(QStringView character) {
     const auto gbk = utf8ToGbk(character.toUtf8().toStdString());
     if (!gbk || gbk->empty())
         return std::nullopt;
     return static_cast<int>(gbk->size());
 }
 
-int gbkLengthLossy(QStringView text)
-{
+int gbkLengthLossy(QStringView text) {
     return static_cast<int>(toGbkLossy(text.toString()).size());
 }
 
 // Windows virtual-key codes for the keys a handler may look for; Qt's own code otherwise.
-int virtualKeyCode(const QKeyEvent& event)
-{
+int virtualKeyCode(const QKeyEvent& event) {
     const int key = event.key();
     if (event.modifiers() & Qt::KeypadModifier) {
         if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -66,47 +62,66 @@ int virtualKeyCode(const QKeyEvent& event)
         return 0x70 + (key - Qt::Key_F1);
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return key;
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return key;
     }
 }
 
-int modifierBits(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ControlModifier ? 1 : 0) | (modifiers & Qt::ShiftModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
+int modifierBits(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ControlModifier ? 1 : 0) | (modifiers & Qt::ShiftModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 // Windows edit boxes hide the selection while they do not have the focus. Qt draws the
 // selection of an unfocused box (or of a box in an inactive window) with the Inactive group,
 // so that group's selection colours are made those of plain text.
-bool hideSelectionWhenUnfocused(QWidget* widget)
-{
+bool hideSelectionWhenUnfocused(QWidget* widget) {
     QPalette palette = widget->palette();
     const QColor base = palette.color(QPalette::Inactive, QPalette::Base);
     const QColor text = palette.color(QPalette::Inactive, QPalette::Text);
-    if (palette.color(QPalette::Inactive, QPalette::Highlight) == base
-        && palette.color(QPalette::Inactive, QPalette::HighlightedText) == text)
+    if (palette.color(QPalette::Inactive, QPalette::Highlight) == base &&
+        palette.color(QPalette::Inactive, QPalette::HighlightedText) == text)
         return false;
     palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
@@ -115,8 +130,7 @@ bool hideSelectionWhenUnfocused(QWidget* widget)
 }
 
 // Whether QLineEdit would insert the key's text (printable, no Ctrl shortcut).
-bool insertsText(const QKeyEvent& event)
-{
+bool insertsText(const QKeyEvent& event) {
     const QString text = event.text();
     if (text.isEmpty())
         return false;
@@ -129,8 +143,7 @@ bool insertsText(const QKeyEvent& event)
 
 } // namespace
 
-std::string toGbkLossy(const QString& text)
-{
+std::string toGbkLossy(const QString& text) {
     if (auto gbk = utf8ToGbk(text.toStdString()))
         return *std::move(gbk);
     std::string out;
@@ -141,8 +154,7 @@ std::string toGbkLossy(const QString& text)
     return out;
 }
 
-void useWindowsEdgeColours(QWidget* widget)
-{
+void useWindowsEdgeColours(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Light, QColor(255, 255, 255));
     palette.setColor(QPalette::Midlight, QColor(227, 227, 227));
@@ -159,8 +171,7 @@ constexpr int edgeWidth = 2; // a sunken 3D edge is two pixels wide on each side
 }
 
 SearchBox::SearchBox(int maxGbkBytes, QWidget* parent)
-    : QLineEdit(parent), maxGbkBytes_(maxGbkBytes)
-{
+    : QLineEdit(parent), maxGbkBytes_(maxGbkBytes) {
     // The sunken edge is drawn by paintEvent, the way Windows draws an edit box's client edge;
     // the style's own frame is off.
     setFrame(false);
@@ -182,26 +193,22 @@ SearchBox::SearchBox(int maxGbkBytes, QWidget* parent)
     setMinimumHeight(fontMetrics().height() + 2 * edgeWidth);
 }
 
-int SearchBox::maxGbkBytes() const
-{
+int SearchBox::maxGbkBytes() const {
     return maxGbkBytes_;
 }
 
-std::string SearchBox::gbkText() const
-{
+std::string SearchBox::gbkText() const {
     return toGbkLossy(text());
 }
 
-void SearchBox::setGbkText(const std::string& gbk)
-{
+void SearchBox::setGbkText(const std::string& gbk) {
     setText(QString::fromStdString(gbkToUtf8(gbk)));
 }
 
-QString SearchBox::fitting(const QString& text, int replacedFrom, int replacedLength) const
-{
+QString SearchBox::fitting(const QString& text, int replacedFrom, int replacedLength) const {
     const QString current = this->text();
-    const int kept = gbkLengthLossy(QStringView(current).left(replacedFrom))
-        + gbkLengthLossy(QStringView(current).mid(replacedFrom + replacedLength));
+    const int kept = gbkLengthLossy(QStringView(current).left(replacedFrom)) +
+                     gbkLengthLossy(QStringView(current).mid(replacedFrom + replacedLength));
     int room = maxGbkBytes_ - kept;
     QString out;
     for (QStringView character : characters(text)) {
@@ -218,8 +225,7 @@ QString SearchBox::fitting(const QString& text, int replacedFrom, int replacedLe
     return out;
 }
 
-void SearchBox::insertLimited(const QString& text)
-{
+void SearchBox::insertLimited(const QString& text) {
     if (isReadOnly())
         return;
     const int from = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -229,13 +235,11 @@ void SearchBox::insertLimited(const QString& text)
         insert(fit); // replaces the selection, as a paste does
 }
 
-void SearchBox::pasteLimited()
-{
+void SearchBox::pasteLimited() {
     insertLimited(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 
-bool SearchBox::event(QEvent* event)
-{
+bool SearchBox::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         // Every key that reaches the box is announced first, Tab included; the handler may
         // change the box or the window before the key does anything.
@@ -248,8 +252,7 @@ bool SearchBox::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
-void SearchBox::keyPressEvent(QKeyEvent* event)
-{
+void SearchBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
         pasteLimited();
         event->accept();
@@ -270,8 +273,7 @@ void SearchBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-void SearchBox::inputMethodEvent(QInputMethodEvent* event)
-{
+void SearchBox::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     if (commit.isEmpty() || isReadOnly()) {
         QLineEdit::inputMethodEvent(event);
@@ -295,17 +297,15 @@ void SearchBox::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-void SearchBox::focusInEvent(QFocusEvent* event)
-{
+void SearchBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     emit gotFocus();
 }
 
-void SearchBox::mouseReleaseEvent(QMouseEvent* event)
-{
+void SearchBox::mouseReleaseEvent(QMouseEvent* event) {
     // X11's middle-button paste of the primary selection.
-    if (event->button() == Qt::MiddleButton && !isReadOnly()
-        && QGuiApplication::clipboard()->supportsSelection()) {
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
         deselect();
         insertLimited(QGuiApplication::clipboard()->text(QClipboard::Selection));
         event->accept();
@@ -314,8 +314,7 @@ void SearchBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void SearchBox::contextMenuEvent(QContextMenuEvent* event)
-{
+void SearchBox::contextMenuEvent(QContextMenuEvent* event) {
     QPointer<QMenu> menu = createStandardContextMenu();
     if (!menu)
         return;
@@ -332,8 +331,7 @@ void SearchBox::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
-void SearchBox::dropEvent(QDropEvent* event)
-{
+void SearchBox::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     if (event->source() == this || !data || !data->hasText()) {
         QLineEdit::dropEvent(event); // moving text inside the box keeps its length
@@ -350,15 +348,13 @@ void SearchBox::dropEvent(QDropEvent* event)
     event->setAccepted(limited.isAccepted());
 }
 
-void SearchBox::paintEvent(QPaintEvent* event)
-{
+void SearchBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
-void SearchBox::changeEvent(QEvent* event)
-{
+void SearchBox::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         hideSelectionWhenUnfocused(this);
@@ -367,8 +363,7 @@ void SearchBox::changeEvent(QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // ByteTextEdit
 
-ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent)
-{
+ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -380,8 +375,7 @@ ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent)
     });
 }
 
-void ByteTextEdit::setGbkText(const std::string& gbk)
-{
+void ByteTextEdit::setGbkText(const std::string& gbk) {
     bytes_ = gbk;
     setting_ = true;
     setPlainText(QString::fromStdString(displayText(gbk)));
@@ -389,8 +383,7 @@ void ByteTextEdit::setGbkText(const std::string& gbk)
     edited_ = false;
 }
 
-std::string ByteTextEdit::gbkText() const
-{
+std::string ByteTextEdit::gbkText() const {
     if (!edited_)
         return bytes_;
     // The text as edited, with the line breaks of the program's texts.
@@ -399,8 +392,7 @@ std::string ByteTextEdit::gbkText() const
     return toGbkLossy(text);
 }
 
-void ByteTextEdit::setTextColour(const QColor& colour)
-{
+void ByteTextEdit::setTextColour(const QColor& colour) {
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Text, colour);
@@ -409,13 +401,11 @@ void ByteTextEdit::setTextColour(const QColor& colour)
     viewport()->update();
 }
 
-QColor ByteTextEdit::textColour() const
-{
+QColor ByteTextEdit::textColour() const {
     return palette().color(QPalette::Active, QPalette::Text);
 }
 
-void ByteTextEdit::changeEvent(QEvent* event)
-{
+void ByteTextEdit::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         hideSelectionWhenUnfocused(this);

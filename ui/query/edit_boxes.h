@@ -14,17 +14,18 @@ namespace tovaline {
 class SearchBox : public QLineEdit {
     Q_OBJECT
     Q_DISABLE_COPY(SearchBox)
-public:
+  public:
     explicit SearchBox(int maxGbkBytes, QWidget* parent = nullptr);
-    std::string gbkText() const;  // the current text as GBK bytes
+    std::string gbkText() const; // the current text as GBK bytes
     void setGbkText(const std::string& gbk);
     int maxGbkBytes() const;
-signals:
-    void gotFocus();                          // every gain of the keyboard focus
-    void keyDown(int keyCode, int modifiers); // before the box handles the key; 13 = Enter
-                                              // (either Enter key); modifiers 1 Ctrl, 2 Shift, 4 Alt
+  signals:
+    void gotFocus(); // every gain of the keyboard focus
+    void keyDown(int keyCode,
+                 int modifiers); // before the box handles the key; 13 = Enter
+                                 // (either Enter key); modifiers 1 Ctrl, 2 Shift, 4 Alt
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -35,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     // What of `text` fits into the box: its first line, without the characters GBK cannot
     // encode, cut where the next character would pass the limit. `replaced` characters of the
     // current text (the selection) make room.
@@ -53,17 +54,17 @@ private:
 class ByteTextEdit : public QPlainTextEdit {
     Q_OBJECT
     Q_DISABLE_COPY(ByteTextEdit)
-public:
+  public:
     explicit ByteTextEdit(QWidget* parent = nullptr);
     void setGbkText(const std::string& gbk);
     std::string gbkText() const;
     void setTextColour(const QColor& colour); // repaints the whole text in it
     QColor textColour() const;
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     std::string bytes_;   // as given by setGbkText
     bool edited_ = false; // the user changed the text since
     bool setting_ = false;

@@ -9,18 +9,16 @@ namespace {
 
 // Windows face names used by the windows, and the vertical-writing variant of SimHei, which
 // looks like the upright face for the characters used here.
-const char16_t* const windowsFaces[] = {u"微软雅黑", u"Microsoft YaHei", u"@黑体", u"黑体",
-                                        u"SimHei", u"宋体", u"SimSun"};
+const char16_t* const windowsFaces[] = {
+    u"微软雅黑", u"Microsoft YaHei", u"@黑体", u"黑体", u"SimHei", u"宋体", u"SimSun"};
 
 } // namespace
 
-QStringList chineseFaces()
-{
+QStringList chineseFaces() {
     return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
 }
 
-void installFontSubstitutions()
-{
+void installFontSubstitutions() {
     const QStringList chinese = chineseFaces();
     for (const char16_t* face : windowsFaces) {
         const QString name = QString::fromUtf16(face);
@@ -48,8 +46,7 @@ void installFontSubstitutions()
     QApplication::setFont(font);
 }
 
-QFont pixelFont(const QString& face, int pixelHeight, bool bold, bool underline)
-{
+QFont pixelFont(const QString& face, int pixelHeight, bool bold, bool underline) {
     QFont font = QApplication::font();
     if (!face.isEmpty()) {
         // The named face first; its substitutes (installFontSubstitutions) and then the

@@ -21,15 +21,13 @@ const QMargins nominalMargins(3, 22, 3, 3);
 // manager has framed the window: before that, Qt knows no frame, so the nominal metrics were
 // used, and the real frame is usually a few pixels different.
 class OuterGeometryKeeper : public QObject {
-public:
-    explicit OuterGeometryKeeper(QWidget* window) : QObject(window), window_(window)
-    {
+  public:
+    explicit OuterGeometryKeeper(QWidget* window) : QObject(window), window_(window) {
         setObjectName(QStringLiteral("tovaline-outer-geometry"));
         window->installEventFilter(this);
     }
 
-    static OuterGeometryKeeper* of(QWidget* window)
-    {
+    static OuterGeometryKeeper* of(QWidget* window) {
         for (QObject* child : window->children()) {
             if (auto* keeper = dynamic_cast<OuterGeometryKeeper*>(child))
                 return keeper;
@@ -37,20 +35,17 @@ public:
         return new OuterGeometryKeeper(window);
     }
 
-    void setOuterSize(QSize outer)
-    {
+    void setOuterSize(QSize outer) {
         outer_ = outer;
         apply();
     }
 
-    void setOuterTopLeft(QPoint topLeft)
-    {
+    void setOuterTopLeft(QPoint topLeft) {
         corner_ = topLeft;
         window_->move(topLeft);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_)
             return false;
         switch (event->type()) {
@@ -74,9 +69,8 @@ public:
         return false;
     }
 
-private:
-    void apply()
-    {
+  private:
+    void apply() {
         const QMargins margins = frameMarginsOf(window_);
         applied_ = margins;
         const QSize client(outer_->width() - margins.left() - margins.right(),
@@ -87,8 +81,7 @@ private:
             window_->move(*corner_);
     }
 
-    bool framed() const
-    {
+    bool framed() const {
         const QWindow* handle = window_->windowHandle();
         return handle && !handle->frameMargins().isNull();
     }
@@ -101,8 +94,7 @@ private:
 
 } // namespace
 
-QMargins frameMarginsOf(const QWidget* window)
-{
+QMargins frameMarginsOf(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
     if (handle) {
         const QMargins margins = handle->frameMargins();
@@ -112,20 +104,17 @@ QMargins frameMarginsOf(const QWidget* window)
     return nominalMargins;
 }
 
-void setOuterSize(QWidget* window, QSize outer)
-{
+void setOuterSize(QWidget* window, QSize outer) {
     OuterGeometryKeeper::of(window)->setOuterSize(outer);
 }
 
-void setOuterHeight(QWidget* window, int outerHeight)
-{
+void setOuterHeight(QWidget* window, int outerHeight) {
     const QMargins margins = frameMarginsOf(window);
     const int outerWidth = window->width() + margins.left() + margins.right();
     OuterGeometryKeeper::of(window)->setOuterSize(QSize(outerWidth, outerHeight));
 }
 
-void centreOnPrimaryScreen(QWidget* window, QSize outer)
-{
+void centreOnPrimaryScreen(QWidget* window, QSize outer) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
     const QPoint topLeft(area.x() + (area.width() - outer.width()) / 2,

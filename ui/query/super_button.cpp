@@ -11,13 +11,12 @@ namespace tovaline {
 
 namespace {
 
-constexpr int pictureLeft = 3;      // the picture's distance from the left edge beside a caption
-constexpr int toolTipWidth = 400;   // tooltip lines are broken at this width
+constexpr int pictureLeft = 3;    // the picture's distance from the left edge beside a caption
+constexpr int toolTipWidth = 400; // tooltip lines are broken at this width
 
 // Blends the picture's alpha onto white; with whiteIsTransparent, the pixels that come out pure
 // white are then left out, so the button's background shows through them.
-QImage prepare(const QImage& picture, bool whiteIsTransparent)
-{
+QImage prepare(const QImage& picture, bool whiteIsTransparent) {
     if (picture.isNull())
         return {};
     QImage drawn(picture.size(), QImage::Format_ARGB32);
@@ -42,11 +41,9 @@ QImage prepare(const QImage& picture, bool whiteIsTransparent)
 } // namespace
 
 SuperButton::SuperButton(const Look& look, QWidget* parent)
-    : QAbstractButton(parent),
-      look_(look),
+    : QAbstractButton(parent), look_(look),
       normalDrawn_(prepare(look.normalPicture, look.whiteIsTransparent)),
-      hoverDrawn_(prepare(look.hoverPicture, look.whiteIsTransparent))
-{
+      hoverDrawn_(prepare(look.hoverPicture, look.whiteIsTransparent)) {
     setText(look_.caption);
     setToolTip(look_.toolTip);
     setFont(look_.font);
@@ -56,26 +53,22 @@ SuperButton::SuperButton(const Look& look, QWidget* parent)
     setAccessibleName(look_.toolTip.isEmpty() ? look_.caption : look_.toolTip);
 }
 
-const SuperButton::Look& SuperButton::look() const
-{
+const SuperButton::Look& SuperButton::look() const {
     return look_;
 }
 
-bool SuperButton::isHovered() const
-{
+bool SuperButton::isHovered() const {
     return hovered_;
 }
 
-void SuperButton::setHovered(bool hovered)
-{
+void SuperButton::setHovered(bool hovered) {
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
     update();
 }
 
-QString SuperButton::wrappedToolTip(const QString& text)
-{
+QString SuperButton::wrappedToolTip(const QString& text) {
     const QFont font = QToolTip::font();
     QStringList lines;
     // Explicit line breaks are kept; each paragraph is then broken at word boundaries (or
@@ -97,8 +90,7 @@ QString SuperButton::wrappedToolTip(const QString& text)
     return lines.join(QLatin1Char('\n'));
 }
 
-void SuperButton::paintEvent(QPaintEvent*)
-{
+void SuperButton::paintEvent(QPaintEvent*) {
     // The hot state (pointer over the button, or pressed on it) wins over the focus.
     const bool hot = hovered_ || isDown();
     const bool focused = hasFocus();
@@ -132,25 +124,21 @@ void SuperButton::paintEvent(QPaintEvent*)
     }
 }
 
-void SuperButton::enterEvent(QEnterEvent* event)
-{
+void SuperButton::enterEvent(QEnterEvent* event) {
     setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
-void SuperButton::leaveEvent(QEvent* event)
-{
+void SuperButton::leaveEvent(QEvent* event) {
     setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
-bool SuperButton::hitButton(const QPoint& pos) const
-{
+bool SuperButton::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
 }
 
-bool SuperButton::event(QEvent* event)
-{
+bool SuperButton::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove: {
         // While the button is held, Qt delays the leave event until the release; the hovered
@@ -176,14 +164,12 @@ bool SuperButton::event(QEvent* event)
     return QAbstractButton::event(event);
 }
 
-void SuperButton::focusInEvent(QFocusEvent* event)
-{
+void SuperButton::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
     update();
 }
 
-void SuperButton::focusOutEvent(QFocusEvent* event)
-{
+void SuperButton::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
     update();
 }

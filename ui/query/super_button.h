@@ -13,20 +13,20 @@ namespace tovaline {
 class SuperButton : public QAbstractButton {
     Q_OBJECT
     Q_DISABLE_COPY(SuperButton)
-public:
+  public:
     struct Colours {
         QColor normal, hovered, focused;
     };
     struct Look {
-        QString caption;             // may be empty
-        QString toolTip;             // empty: no tooltip
+        QString caption; // may be empty
+        QString toolTip; // empty: no tooltip
         QFont font;
         Colours text;
         Colours background;
-        QImage normalPicture;        // null: absent
-        QImage hoverPicture;         // null: absent
+        QImage normalPicture;            // null: absent
+        QImage hoverPicture;             // null: absent
         bool whiteIsTransparent = false; // pictures composed onto white, white pixels left out
-        QPoint pressShift;           // (right, down)
+        QPoint pressShift;               // (right, down)
     };
 
     // Pictures are prepared here, once; the accessible name is the tooltip, or the caption
@@ -39,7 +39,7 @@ public:
     // The tooltip text as shown: broken into lines no wider than 400 pixels in the tooltip font.
     static QString wrappedToolTip(const QString& text);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -48,7 +48,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void setHovered(bool hovered);
 
     Look look_;
