@@ -1,3 +1,5 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/encoding.h"
 #include "ui/query/edit_boxes.h"
 #include "widget_test_support.h"
 
@@ -70,6 +72,14 @@ TEST_F(ByteTextEditTest, GivesBackTheExactBytesItWasGiven) {
         edit_->setGbkText(odd);
         EXPECT_EQ(edit_->gbkText(), odd);
     }
+}
+
+TEST_F(ByteTextEditTest, HoldsTheBuiltInCatalogueByteForByte) {
+    const std::string catalogue(tovaline::builtInCatalogue());
+    ASSERT_EQ(catalogue.size(), 5504u);
+    edit_->setGbkText(catalogue);
+    EXPECT_EQ(edit_->gbkText(), catalogue);
+    EXPECT_EQ(edit_->toPlainText().toStdString(), tovaline::displayText(catalogue));
 }
 
 TEST_F(ByteTextEditTest, ShowsCrLfAsALineBreakAndALoneLfAsNothing) {
