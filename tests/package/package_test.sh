@@ -12,6 +12,21 @@ build=$1 module_dir=$2 module_file=$3 cpack=$4 cmake=$5
 app_id=io.github.tovaline.Tovaline
 
 skip() { echo "skipped: $*"; exit 77; }
+
+# dpkg with its arguments, waiting while another dpkg or apt holds the package database.
+dpkg_waiting() {
+  local log status
+  log=$(mktemp)
+  for _ in $(seq 120); do
+    status=0
+    dpkg "$@" >"$log" 2>&1 || status=$?
+    grep -q 'dpkg frontend lock\|dpkg status database is locked' "$log" || break
+    sleep 1
+  done
+  cat "$log"
+  rm -f "$log"
+  return "$status"
+}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ $(id -u) == 0 ]] || skip "installing a package needs root"
 [[ -n ${DISPLAY:-} ]] || skip "no X display (run under scripts/with-display.sh)"
@@ -25,7 +40,7 @@ program_pid=
 cleanup() {
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
   if [[ -n $installed ]]; then
-    dpkg --purge tovaline >/dev/null || echo "could not remove the tovaline package" >&2
+    dpkg_waiting --purge tovaline >/dev/null || echo "could not remove the tovaline package" >&2
   fi
   rm -rf "$work"
 }
@@ -123,8 +138,9 @@ for path in ./usr/bin/tovaline ./usr/bin/tovaline-lookup "./usr/$module_dir/$mod
 done
 
 installed=1
-if ! dpkg -i "$deb" >"$work/dpkg.log" 2>&1; then
-  DEBIAN_FRONTEND=noninteractive apt-get -f install -y -q >>"$work/dpkg.log" 2>&1 ||
+if ! dpkg_waiting -i "$deb" >"$work/dpkg.log" 2>&1; then
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 -f install -y -q \
+    >>"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log"; fail "the package's dependencies cannot be installed"; }
 fi
 dpkg-query -W -f='${Status}' tovaline | grep -q 'ok installed' ||
@@ -134,7 +150,7 @@ desktop-file-validate "/usr/share/applications/$app_id.desktop"
 check_lookup /usr/bin/tovaline-lookup
 start_and_close /usr/bin/tovaline "/usr/share/applications/$app_id.desktop"
 
-dpkg --purge tovaline >/dev/null
+dpkg_waiting --purge tovaline >/dev/null
 installed=
 [[ ! -e /usr/bin/tovaline && ! -e "/usr/$module_dir/$module_file" ]] || fail "dpkg --purge left files behind"
 echo "package installed, run and removed"
