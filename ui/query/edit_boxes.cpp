@@ -333,11 +333,13 @@ void SearchBox::contextMenuEvent(QContextMenuEvent* event) {
 
 void SearchBox::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
-    if (event->source() == this || !data || !data->hasText()) {
+    const bool movedInside = event->source() == this && event->dropAction() == Qt::MoveAction;
+    if (movedInside || !data || !data->hasText()) {
         QLineEdit::dropEvent(event); // moving text inside the box keeps its length
         return;
     }
-    // A drop inserts at the drop point without replacing the selection.
+    // A drop (or a copy inside the box) inserts at the drop point without replacing the
+    // selection.
     QMimeData cut;
     cut.setText(fitting(data->text(), 0, 0));
     QDropEvent limited(event->position(), event->possibleActions(), &cut, event->buttons(),
