@@ -68,8 +68,13 @@ class Windows {
 public:
     static Windows& get()
     {
-        if (!instance)
+        if (!instance) {
             instance = new Windows;
+            // The guide window builds its web view once it is on screen.
+            instance->guide->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(instance->guide));
+            EXPECT_TRUE(QTest::qWaitFor([] { return instance->guide->webView() != nullptr; }));
+        }
         return *instance;
     }
     static void destroy()
