@@ -21,6 +21,7 @@ protected:
         window = new GuideWindow(server.url(), GuidePictures::builtIn());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(waitForWebView(window));
     }
     void TearDown() override
     {

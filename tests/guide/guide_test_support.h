@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,12 @@ T* control(QWidget* window, const char* formName)
     return found;
 }
 
+// The web view is created just after the window's first frame.
+inline bool waitForWebView(GuideWindow* window)
+{
+    return QTest::qWaitFor([&] { return window->findChild<QWebEngineView*>() != nullptr; }, 10000);
+}
+
 // Runs the opening operation on `address` and calls `whileOpen` from inside its loop, once the
 // window is active. Closes the window afterwards unless `whileOpen` did; a watchdog closes it
 // should a test get stuck. Returns once the opening operation has returned.
@@ -50,6 +57,7 @@ inline void withGuideOpen(const QUrl& address, const std::function<void(GuideWin
             return;
         }
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(waitForWebView(window));
         whileOpen(window);
         ran = true;
         if (window)

@@ -1,6 +1,5 @@
 #include "ui/guide/guide_opening.h"
 
-#include "ui/guide/web_engine_setup.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -74,7 +73,6 @@ void runGuideWindow(const QUrl& address, const GuidePictures& pictures, GuideWin
         return;
     }
 
-    prepareWebEngine();
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QPointer<GuideWindow> window = new GuideWindow(address, pictures, hiddenOwner(), web);
     openWindow = window;

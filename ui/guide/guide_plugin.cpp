@@ -2,7 +2,6 @@
 // opening so that the program's start-up neither loads nor pays for the web engine.
 #include "ui/guide/guide_module.h"
 #include "ui/guide/guide_opening.h"
-#include "ui/guide/web_engine_setup.h"
 
 #include <QObject>
 
@@ -13,8 +12,6 @@ class GuidePlugin : public QObject, public GuideModule {
     Q_PLUGIN_METADATA(IID TovalineGuideModule_iid)
     Q_INTERFACES(tovaline::GuideModule)
 public:
-    GuidePlugin() { prepareWebEngine(); }
-
     void openGuide(const QUrl& address) override
     {
         runGuideWindow(address, GuidePictures::builtIn());

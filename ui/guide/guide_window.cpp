@@ -3,6 +3,7 @@
 #include "assets/pictures.h"
 #include "ui/guide/picture_box.h"
 #include "ui/guide/skip_taskbar.h"
+#include "ui/guide/web_engine_setup.h"
 #include "ui/guide/web_page.h"
 #include "ui/query/fonts.h"
 #include "ui/query/outer_geometry.h"
@@ -77,7 +78,8 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
                          Web web)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                         | Qt::WindowCloseButtonHint)
+                         | Qt::WindowCloseButtonHint),
+      address_(address), webWanted_(web == Web::Embedded)
 {
     setObjectName(QStringLiteral("GuideWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -91,7 +93,7 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
 
     // Siblings created later are drawn above earlier ones: build the stack bottom first.
     buildInstructionsPanel(pictures);
-    buildCoverPanel(address, web);
+    buildCoverPanel();
     buildButtons(pictures);
     imeiPicture_ = new PictureBox(buttonFace(), pictures.imeiCard, this);
     imeiPicture_->setObjectName(QStringLiteral("串号图片框"));
@@ -104,6 +106,13 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
         setTabOrder(pictureToggle_, webView_);
     webToggle_->setFocus();
 
+    // The web view is built with the window, before the window is first shown. It draws through
+    // a texture-based child widget, and a window that gets its first such child once shown is
+    // destroyed and created again by Qt: it flashes, and the window manager forgets its state
+    // (skip-taskbar) and the focus. So the page starts loading at once, while the cover panel is
+    // still hidden.
+    if (webWanted_)
+        createWebView();
     setSkipTaskbar(this);
     setOuterSize(this, outerSize);
     centreOnPrimaryScreen(this, outerSize);
@@ -147,7 +156,7 @@ void GuideWindow::buildInstructionsPanel(const GuidePictures& pictures)
     instructionsLabel_->setGeometry(2, 2, 718, 68);
 }
 
-void GuideWindow::buildCoverPanel(const QUrl& address, Web web)
+void GuideWindow::buildCoverPanel()
 {
     coverPanel_ = new PictureBox(Qt::white, QImage(), this);
     coverPanel_->setObjectName(QStringLiteral("顶部遮挡"));
@@ -161,9 +170,12 @@ void GuideWindow::buildCoverPanel(const QUrl& address, Web web)
     webFrame_->setAccessibleName(QStringLiteral("串号查询网页"));
     webFrame_->setFocusPolicy(Qt::NoFocus);
     webFrame_->setGeometry(3, 48, 709, 344);
+}
 
-    if (web == Web::LeftOut)
-        return;
+void GuideWindow::createWebView()
+{
+    // The web engine's one-time set-up comes before its first view.
+    prepareWebEngine();
     profile_ = newGuideProfile(nullptr);
     webView_ = new QWebEngineView(webFrame_);
     webView_->setObjectName(QStringLiteral("超文本浏览框1"));
@@ -173,7 +185,7 @@ void GuideWindow::buildCoverPanel(const QUrl& address, Web web)
     // The frame shows page pixels x 37 to 745 and y 261 to 604; the page's scroll bars, at the
     // view's far edges, are never seen.
     webView_->setGeometry(-37, -261, 1200, 5000);
-    webView_->setUrl(address);
+    webView_->setUrl(address_);
 }
 
 void GuideWindow::buildButtons(const GuidePictures& pictures)

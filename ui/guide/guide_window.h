@@ -54,10 +54,13 @@ protected:
 
 private:
     void buildInstructionsPanel(const GuidePictures& pictures);
-    void buildCoverPanel(const QUrl& address, Web web);
+    void buildCoverPanel();
+    void createWebView();
     void buildButtons(const GuidePictures& pictures);
     void moveFocus(bool forward);
 
+    QUrl address_;
+    bool webWanted_;
     PictureBox* instructionsPanel_ = nullptr;
     QLabel* instructionsLabel_ = nullptr;
     PictureBox* coverPanel_ = nullptr;
