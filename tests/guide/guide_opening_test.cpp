@@ -277,9 +277,9 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// What the window manager records for the window: skip-taskbar, and the window is transient
-// for the hidden owner, not for the caller.
-TEST_F(GuideOpening, StaysOffTheTaskbar)
+// What the window manager records for the window: skip-taskbar; transient for the hidden owner,
+// not for the caller; minimising allowed, maximising not (openbox still draws the button).
+TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
@@ -300,6 +300,14 @@ TEST_F(GuideOpening, StaysOffTheTaskbar)
         EXPECT_NE(transientFor[0], xcb_window_t(caller.winId()));
         EXPECT_EQ(transientFor[0], xcb_window_t(window->parentWidget()->winId()));
         EXPECT_FALSE(window->parentWidget()->isVisible());
+        const QList<xcb_atom_t> allowed = atomsOf(connection, xcb_window_t(window->winId()),
+                                                  atomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"),
+                                                  XCB_ATOM_ATOM);
+        EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MINIMIZE")));
+        EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_CLOSE")));
+        EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MAXIMIZE_HORZ")));
+        EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MAXIMIZE_VERT")));
+        EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_RESIZE")));
     });
 }
 
