@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -113,6 +114,38 @@ TEST(GuideModuleChild, DISABLED_OpensThePage)
     EXPECT_TRUE(seen);
 }
 
+// Runs in a copy of this program placed where no module is next to it.
+TEST(GuideModuleChild, DISABLED_OpensNothingWithoutTheModule)
+{
+    QElapsedTimer clock;
+    clock.start();
+    tovaline::openGuideWindow(QUrl(QStringLiteral("http://127.0.0.1:9/service/imei")));
+    EXPECT_LT(clock.elapsed(), 5000);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible());
+    EXPECT_FALSE(webEngineMapped());
+}
+
+TEST(GuideModule, WithoutTheModuleOpeningDoesNothingAndSaysNothing)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    ASSERT_TRUE(QDir(place.path()).mkpath(QStringLiteral("bin")));
+    const QString copy = place.filePath(QStringLiteral("bin/guide_module_test"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess child;
+    child.start(copy, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=GuideModuleChild.DISABLED_OpensNothingWithoutTheModule")});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    // Whatever Qt itself says about the session (XDG_RUNTIME_DIR) is not the guide's.
+    QStringList said;
+    for (const QByteArray& line : child.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            said << QString::fromUtf8(line);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(GuideModule, WritesNothingUnderHome)
 {
     QTemporaryDir home;
@@ -129,7 +162,7 @@ TEST(GuideModule, WritesNothingUnderHome)
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=GuideModuleChild.*")});
+                 QStringLiteral("--gtest_filter=GuideModuleChild.DISABLED_OpensThePage")});
     ASSERT_TRUE(child.waitForFinished(120'000));
     EXPECT_EQ(child.exitCode(), 0);
 
