@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace tovaline {
 
@@ -109,7 +108,7 @@ void writeToStandardError(const std::string& gbkBoxText)
     std::fflush(nullptr);
     // Nothing of the program may run any more: no exit routines, no static destructors, no
     // Qt clean-up that could reach a handler. The system releases what the process holds.
-    _exit(255);
+    std::_Exit(255);
 }
 
 } // namespace
