@@ -47,4 +47,9 @@ QWebEnginePage* GuidePage::createWindow(WebWindowType)
     return nullptr;
 }
 
+void GuidePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                         const QString&)
+{
+}
+
 } // namespace tovaline

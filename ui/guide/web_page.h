@@ -22,6 +22,9 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
+    // The page's console messages (Qt prints them on standard error): the program keeps no log.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override;
 };
 
 } // namespace tovaline
