@@ -19,8 +19,7 @@ struct Kind {
     std::vector<double> first, later;
 };
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -30,18 +29,26 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     std::vector<Kind> kinds = {
         {"guide window, program's road (module loaded on first opening)",
-         bin + QStringLiteral("guide_open_probe_module"), {}, {}, {}},
-        {"guide window, web engine linked in", bin + QStringLiteral("guide_open_probe_window"),
-         {QStringLiteral("embedded")}, {}, {}},
-        {"baseline: same window without the web view", bin + QStringLiteral("guide_open_probe_window"),
-         {QStringLiteral("leftout")}, {}, {}},
+         bin + QStringLiteral("guide_open_probe_module"),
+         {},
+         {},
+         {}},
+        {"guide window, web engine linked in",
+         bin + QStringLiteral("guide_open_probe_window"),
+         {QStringLiteral("embedded")},
+         {},
+         {}},
+        {"baseline: same window without the web view",
+         bin + QStringLiteral("guide_open_probe_window"),
+         {QStringLiteral("leftout")},
+         {},
+         {}},
     };
     for (int round = 0; round < rounds; ++round) {
         for (Kind& kind : kinds) {

@@ -26,15 +26,14 @@ namespace {
 // delivered (and the frame flushed to the screen in the same pass), stops the clock and closes
 // the window.
 class FirstFrame : public QObject {
-public:
+  public:
     explicit FirstFrame(QElapsedTimer* clock) : clock_(clock) { qApp->installEventFilter(this); }
     qint64 elapsedNs = -1;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && elapsedNs < 0 && watched->isWidgetType()
-            && watched->objectName() == QStringLiteral("图片框1")) {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && elapsedNs < 0 && watched->isWidgetType() &&
+            watched->objectName() == QStringLiteral("图片框1")) {
             auto* window = static_cast<QWidget*>(watched)->window();
             elapsedNs = 0;
             QTimer::singleShot(0, window, [this, window] {
@@ -45,14 +44,13 @@ protected:
         return false;
     }
 
-private:
+  private:
     QElapsedTimer* clock_;
 };
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tovaline::installFontSubstitutions(); // as the program does at start-up
     LoopbackServer server;

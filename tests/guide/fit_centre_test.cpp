@@ -12,8 +12,7 @@ struct Case {
 
 class FitCentre : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FitCentre, PlacesThePicture)
-{
+TEST_P(FitCentre, PlacesThePicture) {
     const Case& c = GetParam();
     EXPECT_EQ(tovaline::fitCentre(c.picture, c.box), c.drawn);
 }
@@ -36,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The scaled side drops its fraction: 7 x 2/3 = 4.67.
         Case{"FractionDropped", {3, 7}, {2, 100}, {0, 47, 2, 4}},
         // Nothing to draw.
-        Case{"EmptyPicture", {0, 0}, {310, 390}, {}},
-        Case{"EmptyBox", {299, 373}, {0, 0}, {}}),
+        Case{"EmptyPicture", {0, 0}, {310, 390}, {}}, Case{"EmptyBox", {299, 373}, {0, 0}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

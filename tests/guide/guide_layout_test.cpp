@@ -14,17 +14,15 @@ using namespace tovaline::testing;
 namespace {
 
 class GuideLayout : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         server.setPage(QStringLiteral("/service/imei"), "<html><body>imei</body></html>");
         window = new GuideWindow(server.url(), GuidePictures::builtIn());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(waitForWebView(window));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (window)
             window->close(); // deletes it
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window; })) << "!window";
@@ -41,8 +39,7 @@ struct Placement {
     bool shown;
 };
 
-TEST_F(GuideLayout, ControlsSitWhereTheFormPutsThem)
-{
+TEST_F(GuideLayout, ControlsSitWhereTheFormPutsThem) {
     const Placement placements[] = {
         {"串号图片框", nullptr, {215, 2, 310, 390}, false},
         {"设备按钮3", nullptr, {552, 8, 37, 30}, true},
@@ -65,8 +62,7 @@ TEST_F(GuideLayout, ControlsSitWhereTheFormPutsThem)
     }
 }
 
-TEST_F(GuideLayout, StackingIsTopmostFirst)
-{
+TEST_F(GuideLayout, StackingIsTopmostFirst) {
     // Qt draws later siblings above earlier ones.
     QStringList fromBottom;
     for (QObject* child : window->children()) {
@@ -78,9 +74,9 @@ TEST_F(GuideLayout, StackingIsTopmostFirst)
                                        QStringLiteral("串号图片框")}));
 }
 
-TEST_F(GuideLayout, WindowFrameCaptionAndPlace)
-{
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
+TEST_F(GuideLayout, WindowFrameCaptionAndPlace) {
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
     // The window manager frames the window after it is shown; the outer size and place follow.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect expected((screen.width() - 723) / 2, (screen.height() - 422) / 2, 723, 422);
@@ -93,13 +89,13 @@ TEST_F(GuideLayout, WindowFrameCaptionAndPlace)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_EQ(window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(window->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Button));
 }
 
 // The label must show four lines, each indented by its four spaces: a CR drawn as a glyph or a
 // CR LF taken for two breaks would show as extra blank lines or shifted text.
-TEST_F(GuideLayout, InstructionsLabelShowsFourIndentedLines)
-{
+TEST_F(GuideLayout, InstructionsLabelShowsFourIndentedLines) {
     auto* label = control<QLabel>(window, "标签1");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->font().pixelSize(), 12);
@@ -140,12 +136,12 @@ TEST_F(GuideLayout, InstructionsLabelShowsFourIndentedLines)
     EXPECT_LE(pitch, QFontMetrics(label->font()).lineSpacing() + 2);
 }
 
-TEST(GuideInstructions, TextIsFourLinesJoinedByCrLf)
-{
+TEST(GuideInstructions, TextIsFourLinesJoinedByCrLf) {
     const QStringList lines = GuideWindow::instructionsText().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     for (const QString& line : lines) {
-        EXPECT_TRUE(line.startsWith(QStringLiteral("    ")) && line[4] != u' ') << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("    ")) && line[4] != u' ')
+            << line.toStdString();
         EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n'));
     }
     EXPECT_EQ(lines[1], QStringLiteral("    比如2014616，就是小米note双网通版"));
@@ -153,8 +149,7 @@ TEST(GuideInstructions, TextIsFourLinesJoinedByCrLf)
 
 // A picture box draws its picture by the fit-centre placement on its background colour, and a
 // picture that could not be decoded (null) leaves the whole box in that colour.
-TEST(GuidePictureBox, DrawsPictureOnBackgroundOrBackgroundAlone)
-{
+TEST(GuidePictureBox, DrawsPictureOnBackgroundOrBackgroundAlone) {
     const QColor background(0xEC, 0xE9, 0xD8);
     QImage picture(299, 373, QImage::Format_RGB32);
     picture.fill(QColor(10, 20, 200));
@@ -181,8 +176,7 @@ TEST(GuidePictureBox, DrawsPictureOnBackgroundOrBackgroundAlone)
 
 // The same through the window: a picture set whose photos failed to decode leaves the
 // instructions panel and the IMEI picture box in the button-face colour.
-TEST(GuidePictureBox, WindowWithUndecodablePicturesShowsBackgrounds)
-{
+TEST(GuidePictureBox, WindowWithUndecodablePicturesShowsBackgrounds) {
     LoopbackServer server;
     server.setPage(QStringLiteral("/service/imei"), "<html></html>");
     GuidePictures pictures = GuidePictures::builtIn();

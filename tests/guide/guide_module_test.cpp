@@ -23,14 +23,12 @@ QT_END_NAMESPACE
 
 namespace {
 
-bool webEngineMapped()
-{
+bool webEngineMapped() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
 }
 
-QWidget* shownGuideWindow()
-{
+QWidget* shownGuideWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("tovaline::GuideWindow") && widget->isVisible())
             return widget;
@@ -40,8 +38,7 @@ QWidget* shownGuideWindow()
 
 // Opens the guide window through the launcher and, once it shows, hands it to `whileOpen`, then
 // closes it; returns whether the window was seen.
-bool openThroughLauncher(const QUrl& address, const std::function<void(QWidget*)>& whileOpen)
-{
+bool openThroughLauncher(const QUrl& address, const std::function<void(QWidget*)>& whileOpen) {
     bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -66,8 +63,7 @@ bool openThroughLauncher(const QUrl& address, const std::function<void(QWidget*)
 
 // ctest runs every test in a process of its own, so this one sees the process as the program
 // has it before the first opening.
-TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow)
-{
+TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow) {
     EXPECT_FALSE(webEngineMapped()) << "nothing loads Qt WebEngine before the guide is opened";
     EXPECT_EQ(qt_gl_global_share_context(), nullptr);
 
@@ -80,15 +76,16 @@ TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow)
             EXPECT_NE(qt_gl_global_share_context(), nullptr);
             EXPECT_EQ(window->windowTitle(),
                       QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/service/imei")) == opening; }, 15000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return server.requests(QStringLiteral("/service/imei")) == opening; },
+                15000));
         });
         EXPECT_TRUE(seen);
         EXPECT_EQ(shownGuideWindow(), nullptr);
     }
 }
 
-TEST(GuideModule, LookupAddressIsTheMakersHttpsPage)
-{
+TEST(GuideModule, LookupAddressIsTheMakersHttpsPage) {
     const QUrl address = tovaline::imeiLookupAddress();
     EXPECT_EQ(address.scheme(), QStringLiteral("https"));
     EXPECT_EQ(address.path(), QStringLiteral("/service/imei"));
@@ -96,8 +93,7 @@ TEST(GuideModule, LookupAddressIsTheMakersHttpsPage)
 }
 
 // Runs in a child process whose home and XDG folders are an empty temporary folder.
-TEST(GuideModuleChild, DISABLED_OpensThePage)
-{
+TEST(GuideModuleChild, DISABLED_OpensThePage) {
     LoopbackServer server;
     server.setPage(QStringLiteral("/service/imei"),
                    "<html><body><script>localStorage.setItem('k','v');"
@@ -108,15 +104,15 @@ TEST(GuideModuleChild, DISABLED_OpensThePage)
             if (child->objectName() == QStringLiteral("小米搜索按钮2"))
                 QTest::mouseClick(child, Qt::LeftButton, {}, child->rect().center());
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/service/imei")) == 1; }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.requests(QStringLiteral("/service/imei")) == 1; }, 15000));
         QTest::qWait(1500);
     });
     EXPECT_TRUE(seen);
 }
 
 // Runs in a copy of this program placed where no module is next to it.
-TEST(GuideModuleChild, DISABLED_OpensNothingWithoutTheModule)
-{
+TEST(GuideModuleChild, DISABLED_OpensNothingWithoutTheModule) {
     QElapsedTimer clock;
     clock.start();
     tovaline::openGuideWindow(QUrl(QStringLiteral("http://127.0.0.1:9/service/imei")));
@@ -126,16 +122,17 @@ TEST(GuideModuleChild, DISABLED_OpensNothingWithoutTheModule)
     EXPECT_FALSE(webEngineMapped());
 }
 
-TEST(GuideModule, WithoutTheModuleOpeningDoesNothingAndSaysNothing)
-{
+TEST(GuideModule, WithoutTheModuleOpeningDoesNothingAndSaysNothing) {
     QTemporaryDir place;
     ASSERT_TRUE(place.isValid());
     ASSERT_TRUE(QDir(place.path()).mkpath(QStringLiteral("bin")));
     const QString copy = place.filePath(QStringLiteral("bin/guide_module_test"));
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     QProcess child;
-    child.start(copy, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                       QStringLiteral("--gtest_filter=GuideModuleChild.DISABLED_OpensNothingWithoutTheModule")});
+    child.start(
+        copy,
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+         QStringLiteral("--gtest_filter=GuideModuleChild.DISABLED_OpensNothingWithoutTheModule")});
     ASSERT_TRUE(child.waitForFinished(60'000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
     // Whatever Qt itself says about the session (XDG_RUNTIME_DIR) is not the guide's.
@@ -146,8 +143,7 @@ TEST(GuideModule, WithoutTheModuleOpeningDoesNothingAndSaysNothing)
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(GuideModule, WritesNothingUnderHome)
-{
+TEST(GuideModule, WritesNothingUnderHome) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -167,7 +163,8 @@ TEST(GuideModule, WritesNothingUnderHome)
     EXPECT_EQ(child.exitCode(), 0);
 
     QStringList written;
-    QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(home.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         written << it.next();

@@ -18,14 +18,12 @@ using namespace tovaline::testing;
 namespace {
 
 class GuideOpening : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         server.setPage(QStringLiteral("/service/imei"),
                        "<html><body style='background:#80c0ff'>imei</body></html>");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // Nothing may be left on screen; the hidden owner is never shown.
         for (QWidget* widget : QApplication::topLevelWidgets())
             EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
@@ -43,23 +41,20 @@ struct Controls {
     QWebEngineView* view;
 };
 
-Controls controlsOf(GuideWindow* window)
-{
-    return {control<SuperButton>(window, "小米搜索按钮2"), control<SuperButton>(window, "设备按钮3"),
-            control(window, "顶部遮挡"), control(window, "串号图片框"),
-            control<QWebEngineView>(window, "超文本浏览框1")};
+Controls controlsOf(GuideWindow* window) {
+    return {control<SuperButton>(window, "小米搜索按钮2"),
+            control<SuperButton>(window, "设备按钮3"), control(window, "顶部遮挡"),
+            control(window, "串号图片框"), control<QWebEngineView>(window, "超文本浏览框1")};
 }
 
-bool hasFocusIn(QWidget* widget)
-{
+bool hasFocusIn(QWidget* widget) {
     QWidget* focus = QApplication::focusWidget();
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
 // A plain top-level window standing in for the query window.
 struct CallerWindow : QWidget {
-    CallerWindow()
-    {
+    CallerWindow() {
         auto* layout = new QVBoxLayout(this);
         edit = new QLineEdit;
         button = new QPushButton(QStringLiteral("open"));
@@ -72,8 +67,7 @@ struct CallerWindow : QWidget {
     QPushButton* button;
 };
 
-TEST_F(GuideOpening, DisablesTheCallerAndGivesItBackWithItsFocus)
-{
+TEST_F(GuideOpening, DisablesTheCallerAndGivesItBackWithItsFocus) {
     CallerWindow caller;
     caller.show();
     caller.activateWindow();
@@ -92,18 +86,19 @@ TEST_F(GuideOpening, DisablesTheCallerAndGivesItBackWithItsFocus)
         // Activating the caller brings the guide window forward instead.
         caller.activateWindow();
         QTest::qWait(200);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; })) << "QApplication::activeWindow() == window";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
+            << "QApplication::activeWindow() == window";
     });
 
     EXPECT_TRUE(caller.isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &caller; })) << "QApplication::activeWindow() == &caller";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &caller; }))
+        << "QApplication::activeWindow() == &caller";
     EXPECT_EQ(QApplication::focusWidget(), caller.button);
     QTest::keyClicks(caller.edit, QStringLiteral("abc"));
     EXPECT_EQ(caller.edit->text(), QStringLiteral("abc"));
 }
 
-TEST_F(GuideOpening, AWindowDisabledBeforehandStaysDisabled)
-{
+TEST_F(GuideOpening, AWindowDisabledBeforehandStaysDisabled) {
     QWidget disabledOne;
     disabledOne.setEnabled(false);
     disabledOne.show();
@@ -111,8 +106,7 @@ TEST_F(GuideOpening, AWindowDisabledBeforehandStaysDisabled)
     EXPECT_FALSE(disabledOne.isEnabled());
 }
 
-TEST_F(GuideOpening, EveryOpeningStartsFresh)
-{
+TEST_F(GuideOpening, EveryOpeningStartsFresh) {
     QPointer<GuideWindow> first;
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         first = window;
@@ -130,25 +124,26 @@ TEST_F(GuideOpening, EveryOpeningStartsFresh)
         EXPECT_FALSE(c.cover->isVisible());
         EXPECT_FALSE(c.picture->isVisible());
         EXPECT_TRUE(hasFocusIn(c.webToggle));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/service/imei")) > loadsAfterFirst; }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.requests(QStringLiteral("/service/imei")) > loadsAfterFirst; }));
     });
 }
 
-TEST_F(GuideOpening, OpeningWhileOpenBringsTheWindowForward)
-{
+TEST_F(GuideOpening, OpeningWhileOpenBringsTheWindowForward) {
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         window->showMinimized();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); })) << "window->isMinimized()";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }))
+            << "window->isMinimized()";
         runGuideWindow(server.url(), GuidePictures::builtIn()); // returns at once
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); })) << "!window->isMinimized()";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }))
+            << "!window->isMinimized()";
         EXPECT_EQ(openGuideWindowWidget(), window);
     });
 }
 
 // The pair (cover shown, picture shown) through all four states, by clicks at the buttons'
 // centres; whatever the state, both buttons are what lies under their centres.
-TEST_F(GuideOpening, TogglesWalkThroughAllFourStates)
-{
+TEST_F(GuideOpening, TogglesWalkThroughAllFourStates) {
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         Controls c = controlsOf(window);
         struct Step {
@@ -167,7 +162,8 @@ TEST_F(GuideOpening, TogglesWalkThroughAllFourStates)
                 QTest::mouseClick(step.click, Qt::LeftButton, {}, centreOf(step.click));
                 // A click focuses the button clicked, and showing or hiding moves nothing else.
                 EXPECT_EQ(QApplication::focusWidget(), step.click)
-                    << "focus was on " << (focusBefore ? focusBefore->objectName().toStdString() : "");
+                    << "focus was on "
+                    << (focusBefore ? focusBefore->objectName().toStdString() : "");
             }
             EXPECT_EQ(c.cover->isVisible(), step.cover);
             EXPECT_EQ(c.picture->isVisible(), step.picture);
@@ -187,8 +183,7 @@ struct EscCase {
 
 class GuideEsc : public GuideOpening, public ::testing::WithParamInterface<EscCase> {};
 
-TEST_P(GuideEsc, ClosesTheWindow)
-{
+TEST_P(GuideEsc, ClosesTheWindow) {
     bool closedByEsc = false;
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         QPointer<GuideWindow> guard = window;
@@ -213,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(FromEachControl, GuideEsc,
                          ::testing::Values(EscCase{"小米搜索按钮2"}, EscCase{"设备按钮3"},
                                            EscCase{"超文本浏览框1"}));
 
-TEST_F(GuideOpening, TabWalksTheFocusOrderAndWraps)
-{
+TEST_F(GuideOpening, TabWalksTheFocusOrderAndWraps) {
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         Controls c = controlsOf(window);
         auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
@@ -254,8 +248,7 @@ TEST_F(GuideOpening, TabWalksTheFocusOrderAndWraps)
 }
 
 QList<xcb_atom_t> atomsOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                          xcb_atom_t type)
-{
+                          xcb_atom_t type) {
     QList<xcb_atom_t> atoms;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr);
@@ -268,8 +261,7 @@ QList<xcb_atom_t> atomsOf(xcb_connection_t* connection, xcb_window_t window, xcb
     return atoms;
 }
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
-{
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
@@ -279,8 +271,7 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
 
 // What the window manager records for the window: skip-taskbar; transient for the hidden owner,
 // not for the caller; minimising allowed, maximising not (openbox still draws the button).
-TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised)
-{
+TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         GTEST_SKIP() << "needs X11";
@@ -292,17 +283,19 @@ TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller));
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         QTest::qWait(100); // let the window manager write its state
-        EXPECT_TRUE(atomsOf(connection, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM).contains(skip));
-        EXPECT_FALSE(atomsOf(connection, xcb_window_t(caller.winId()), state, XCB_ATOM_ATOM).contains(skip));
-        const QList<xcb_atom_t> transientFor =
-            atomsOf(connection, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        EXPECT_TRUE(atomsOf(connection, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM)
+                        .contains(skip));
+        EXPECT_FALSE(
+            atomsOf(connection, xcb_window_t(caller.winId()), state, XCB_ATOM_ATOM).contains(skip));
+        const QList<xcb_atom_t> transientFor = atomsOf(connection, xcb_window_t(window->winId()),
+                                                       XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
         ASSERT_EQ(transientFor.size(), 1);
         EXPECT_NE(transientFor[0], xcb_window_t(caller.winId()));
         EXPECT_EQ(transientFor[0], xcb_window_t(window->parentWidget()->winId()));
         EXPECT_FALSE(window->parentWidget()->isVisible());
-        const QList<xcb_atom_t> allowed = atomsOf(connection, xcb_window_t(window->winId()),
-                                                  atomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"),
-                                                  XCB_ATOM_ATOM);
+        const QList<xcb_atom_t> allowed =
+            atomsOf(connection, xcb_window_t(window->winId()),
+                    atomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
         EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MINIMIZE")));
         EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_CLOSE")));
         EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MAXIMIZE_HORZ")));

@@ -34,8 +34,7 @@ p{color:#757575;font-size:13px;line-height:22px}
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tovaline::installFontSubstitutions();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
@@ -51,8 +50,10 @@ int main(int argc, char** argv)
         if (!window)
             return;
         QTest::qWaitForWindowActive(window);
-        auto* webToggle = window->findChild<tovaline::SuperButton*>(QStringLiteral("小米搜索按钮2"));
-        auto* pictureToggle = window->findChild<tovaline::SuperButton*>(QStringLiteral("设备按钮3"));
+        auto* webToggle =
+            window->findChild<tovaline::SuperButton*>(QStringLiteral("小米搜索按钮2"));
+        auto* pictureToggle =
+            window->findChild<tovaline::SuperButton*>(QStringLiteral("设备按钮3"));
         QTest::qWaitFor([&] { return !window->webView()->page()->isLoading(); }, 15000);
         QTest::qWait(1000);
         struct State {
@@ -66,14 +67,17 @@ int main(int argc, char** argv)
         for (const State& state : states) {
             if (window->findChild<QWidget*>(QStringLiteral("顶部遮挡"))->isVisible() != state.cover)
                 QTest::mouseClick(webToggle, Qt::LeftButton, {}, webToggle->rect().center());
-            if (window->findChild<QWidget*>(QStringLiteral("串号图片框"))->isVisible() != state.picture)
-                QTest::mouseClick(pictureToggle, Qt::LeftButton, {}, pictureToggle->rect().center());
+            if (window->findChild<QWidget*>(QStringLiteral("串号图片框"))->isVisible() !=
+                state.picture)
+                QTest::mouseClick(pictureToggle, Qt::LeftButton, {},
+                                  pictureToggle->rect().center());
             QTest::mouseMove(window, QPoint(300, 300)); // no hover on the buttons
             QTest::qWait(700);
             const QRect frame = window->frameGeometry();
             const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
                 0, frame.x(), frame.y(), frame.width(), frame.height());
-            const QString file = out.filePath(QStringLiteral("guide-%1.png").arg(QLatin1String(state.name)));
+            const QString file =
+                out.filePath(QStringLiteral("guide-%1.png").arg(QLatin1String(state.name)));
             if (!shot.save(file))
                 return;
             std::printf("%s\n", qPrintable(file));

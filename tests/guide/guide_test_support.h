@@ -18,8 +18,7 @@
 
 namespace tovaline::testing {
 
-inline GuideWindow* openGuideWindowWidget()
-{
+inline GuideWindow* openGuideWindowWidget() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* guide = qobject_cast<GuideWindow*>(widget); guide && guide->isVisible())
             return guide;
@@ -28,9 +27,7 @@ inline GuideWindow* openGuideWindowWidget()
 }
 
 // A control of the window by its form name; fails the test clearly when it is missing.
-template <class T = QWidget>
-T* control(QWidget* window, const char* formName)
-{
+template <class T = QWidget> T* control(QWidget* window, const char* formName) {
     T* found = window->findChild<T*>(QString::fromUtf8(formName));
     if (!found)
         ADD_FAILURE() << "the window has no control " << formName;
@@ -38,8 +35,7 @@ T* control(QWidget* window, const char* formName)
 }
 
 // The web view is created just after the window's first frame.
-inline bool waitForWebView(GuideWindow* window)
-{
+inline bool waitForWebView(GuideWindow* window) {
     return QTest::qWaitFor([&] { return window->findChild<QWebEngineView*>() != nullptr; }, 10000);
 }
 
@@ -47,8 +43,7 @@ inline bool waitForWebView(GuideWindow* window)
 // window is active. Closes the window afterwards unless `whileOpen` did; a watchdog closes it
 // should a test get stuck. Returns once the opening operation has returned.
 inline void withGuideOpen(const QUrl& address, const std::function<void(GuideWindow*)>& whileOpen,
-                          const GuidePictures& pictures = GuidePictures::builtIn())
-{
+                          const GuidePictures& pictures = GuidePictures::builtIn()) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         QPointer<GuideWindow> window = openGuideWindowWidget();
@@ -76,8 +71,7 @@ inline void withGuideOpen(const QUrl& address, const std::function<void(GuideWin
 }
 
 // What the X server shows of `widget`'s client area: a real screenshot, not a rendering.
-inline QImage screenshot(QWidget* widget)
-{
+inline QImage screenshot(QWidget* widget) {
     const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
@@ -85,8 +79,7 @@ inline QImage screenshot(QWidget* widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-inline QPoint centreOf(QWidget* widget)
-{
+inline QPoint centreOf(QWidget* widget) {
     return widget->rect().center();
 }
 

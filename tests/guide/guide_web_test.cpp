@@ -15,38 +15,35 @@ using namespace tovaline::testing;
 
 namespace {
 
-QByteArray pixel(int x, int y, const char* colour)
-{
-    return QByteArray("<div style='position:absolute;left:") + QByteArray::number(x) + "px;top:"
-           + QByteArray::number(y) + "px;width:1px;height:1px;background:" + colour + "'></div>";
+QByteArray pixel(int x, int y, const char* colour) {
+    return QByteArray("<div style='position:absolute;left:") + QByteArray::number(x) +
+           "px;top:" + QByteArray::number(y) + "px;width:1px;height:1px;background:" + colour +
+           "'></div>";
 }
 
 // Grey page; the crop's corner pixels (37, 261) red and (745, 604) blue, their neighbours
 // inside the crop green and yellow, and those just outside it magenta.
-QByteArray cropPage()
-{
+QByteArray cropPage() {
     return "<!doctype html><html><head><style>html,body{margin:0;background:#808080}</style>"
-           "</head><body>"
-           + pixel(37, 261, "#ff0000") + pixel(38, 261, "#00ff00") + pixel(37, 262, "#00ff00")
-           + pixel(36, 261, "#ff00ff") + pixel(37, 260, "#ff00ff")
-           + pixel(745, 604, "#0000ff") + pixel(744, 604, "#ffff00") + pixel(745, 603, "#ffff00")
-           + pixel(746, 604, "#ff00ff") + pixel(745, 605, "#ff00ff") + "</body></html>";
+           "</head><body>" +
+           pixel(37, 261, "#ff0000") + pixel(38, 261, "#00ff00") + pixel(37, 262, "#00ff00") +
+           pixel(36, 261, "#ff00ff") + pixel(37, 260, "#ff00ff") + pixel(745, 604, "#0000ff") +
+           pixel(744, 604, "#ffff00") + pixel(745, 603, "#ffff00") + pixel(746, 604, "#ff00ff") +
+           pixel(745, 605, "#ff00ff") + "</body></html>";
 }
 
 class GuideWeb : public ::testing::Test {
-protected:
+  protected:
     LoopbackServer server;
 };
 
-void showCover(GuideWindow* window)
-{
+void showCover(GuideWindow* window) {
     auto* toggle = control<SuperButton>(window, "小米搜索按钮2");
     QTest::mouseClick(toggle, Qt::LeftButton, {}, centreOf(toggle));
     ASSERT_TRUE(control(window, "顶部遮挡")->isVisible());
 }
 
-TEST_F(GuideWeb, FrameShowsExactlyTheCropOfThePage)
-{
+TEST_F(GuideWeb, FrameShowsExactlyTheCropOfThePage) {
     server.setPage(QStringLiteral("/service/imei"), cropPage());
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         showCover(window);
@@ -64,7 +61,9 @@ TEST_F(GuideWeb, FrameShowsExactlyTheCropOfThePage)
                 break;
             QTest::qWait(100);
         }
-        auto at = [&](QPoint p, int dx, int dy) { return shot.pixelColor(p + QPoint(dx, dy)).name(); };
+        auto at = [&](QPoint p, int dx, int dy) {
+            return shot.pixelColor(p + QPoint(dx, dy)).name();
+        };
         EXPECT_EQ(at(topLeft, 0, 0), "#ff0000");
         EXPECT_EQ(at(topLeft, 1, 0), "#00ff00");
         EXPECT_EQ(at(topLeft, 0, 1), "#00ff00");
@@ -83,8 +82,7 @@ TEST_F(GuideWeb, FrameShowsExactlyTheCropOfThePage)
 }
 
 // Hiding the cover panel keeps the page and whatever the user did in it.
-TEST_F(GuideWeb, PageSurvivesHideAndShow)
-{
+TEST_F(GuideWeb, PageSurvivesHideAndShow) {
     server.setPage(QStringLiteral("/service/imei"), "<html><body><input id=q></body></html>");
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         auto* view = control<QWebEngineView>(window, "超文本浏览框1");
@@ -114,8 +112,7 @@ TEST_F(GuideWeb, PageSurvivesHideAndShow)
 
 // A page asking for a permission (here: to show notifications) gets a refusal, and one
 // trying to open a window gets none.
-TEST_F(GuideWeb, PageCannotReachBeyondItsCrop)
-{
+TEST_F(GuideWeb, PageCannotReachBeyondItsCrop) {
     server.setPage(QStringLiteral("/service/imei"),
                    "<html><body><script>"
                    "var w = window.open('/other', '_blank');"
@@ -124,15 +121,18 @@ TEST_F(GuideWeb, PageCannotReachBeyondItsCrop)
                    "  function(answer) { document.title += ' notifications:' + answer; });"
                    "</script></body></html>");
     server.setPage(QStringLiteral("/other"), "<html>other</html>");
-    server.setPage(QStringLiteral("/file"), "binary", "Content-Disposition: attachment; filename=x.bin\r\n");
+    server.setPage(QStringLiteral("/file"), "binary",
+                   "Content-Disposition: attachment; filename=x.bin\r\n");
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         auto* view = control<QWebEngineView>(window, "超文本浏览框1");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->title().contains(QStringLiteral("notifications:")); }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return view->title().contains(QStringLiteral("notifications:")); }, 15000));
         EXPECT_EQ(view->title(), QStringLiteral("window:none notifications:denied"));
         EXPECT_EQ(server.requests(QStringLiteral("/other")), 0);
         QSignalSpy downloads(view->page()->profile(), &QWebEngineProfile::downloadRequested);
         view->page()->runJavaScript(QStringLiteral("location.href = '/file'"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/file")) == 1; }, 10000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return server.requests(QStringLiteral("/file")) == 1; }, 10000));
         QTest::qWait(500);
         for (const QList<QVariant>& args : downloads) {
             auto* download = args.at(0).value<QWebEngineDownloadRequest*>();
@@ -147,8 +147,7 @@ TEST_F(GuideWeb, PageCannotReachBeyondItsCrop)
 }
 
 // The renderer dying is not reported; the window keeps working and a new page still loads.
-TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking)
-{
+TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking) {
     server.setPage(QStringLiteral("/service/imei"), "<html><body>imei</body></html>");
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         auto* view = control<QWebEngineView>(window, "超文本浏览框1");
@@ -165,7 +164,8 @@ TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking)
         QTest::mouseClick(pictureToggle, Qt::LeftButton, {}, centreOf(pictureToggle));
         EXPECT_TRUE(control(window, "串号图片框")->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !openGuideWindowWidget(); })) << "!openGuideWindowWidget()";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !openGuideWindowWidget(); }))
+            << "!openGuideWindowWidget()";
     });
 }
 

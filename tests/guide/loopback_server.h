@@ -11,9 +11,8 @@
 // It answers every request with the page registered for its path (404 otherwise) and closes
 // the connection, and counts the requests per path.
 class LoopbackServer : public QTcpServer {
-public:
-    LoopbackServer()
-    {
+  public:
+    LoopbackServer() {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
@@ -24,23 +23,20 @@ public:
     }
 
     void setPage(const QString& path, const QByteArray& html,
-                 const QByteArray& extraHeaders = QByteArray())
-    {
+                 const QByteArray& extraHeaders = QByteArray()) {
         pages_[path] = {html, extraHeaders};
     }
-    QUrl url(const QString& path = QStringLiteral("/service/imei")) const
-    {
+    QUrl url(const QString& path = QStringLiteral("/service/imei")) const {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
     }
     int requests(const QString& path) const { return requests_.value(path); }
 
-private:
+  private:
     struct Page {
         QByteArray body, headers;
     };
 
-    void answer(QTcpSocket* socket)
-    {
+    void answer(QTcpSocket* socket) {
         QByteArray& buffer = buffers_[socket];
         buffer += socket->readAll();
         const int end = buffer.indexOf("\r\n\r\n");
@@ -48,14 +44,15 @@ private:
             return;
         const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
         buffers_.remove(socket);
-        const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+        const QString path =
+            requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
         ++requests_[path];
         QByteArray response;
         if (pages_.contains(path)) {
             const Page& page = pages_[path];
-            response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + page.headers
-                       + "Content-Length: " + QByteArray::number(page.body.size())
-                       + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + page.body;
+            response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" +
+                       page.headers + "Content-Length: " + QByteArray::number(page.body.size()) +
+                       "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + page.body;
         } else {
             response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }

@@ -10,8 +10,7 @@ namespace tovaline {
 // its proportions, and centred in that room. Halvings are integer divisions and the scaled
 // size drops its fraction; the scale is applied as an exact ratio so that a side scaled to the
 // room's side comes out at exactly that many pixels (762 scaled by 720/762 is 720, not 719).
-inline QRect fitCentre(QSize picture, QSize box)
-{
+inline QRect fitCentre(QSize picture, QSize box) {
     const long long iw = picture.width(), ih = picture.height();
     const long long w = box.width(), h = box.height();
     if (iw <= 0 || ih <= 0 || w <= 0 || h <= 0)

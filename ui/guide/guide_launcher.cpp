@@ -13,19 +13,17 @@ namespace {
 // context itself right after loading, before any web view; the warning cannot know that.
 QtMessageHandler previousHandler = nullptr;
 
-void quietLoadHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg
-        && message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+void quietLoadHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
         return;
     if (previousHandler)
         previousHandler(type, context, message);
 }
 
-GuideModule* loadModule()
-{
-    QPluginLoader loader(QCoreApplication::applicationDirPath()
-                         + QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide"));
+GuideModule* loadModule() {
+    QPluginLoader loader(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide"));
     previousHandler = qInstallMessageHandler(quietLoadHandler);
     QObject* instance = loader.instance();
     qInstallMessageHandler(previousHandler);
@@ -36,13 +34,11 @@ GuideModule* loadModule()
 
 } // namespace
 
-QUrl imeiLookupAddress()
-{
+QUrl imeiLookupAddress() {
     return QUrl(QStringLiteral("https://www.mi.com/service/imei"));
 }
 
-void openGuideWindow(const QUrl& address)
-{
+void openGuideWindow(const QUrl& address) {
     static GuideModule* const module = loadModule();
     if (module)
         module->openGuide(address);

@@ -1,6 +1,5 @@
 #include "ui/guide/guide_opening.h"
 
-
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -16,8 +15,7 @@ QWidget* owner = nullptr;
 
 // The invisible owner of every guide window: being owned keeps the guide window off the
 // taskbar and ties it to the program, not to the query window. It is never shown.
-QWidget* hiddenOwner()
-{
+QWidget* hiddenOwner() {
     if (!owner) {
         owner = new QWidget;
         owner->setObjectName(QStringLiteral("GuideOwner"));
@@ -30,8 +28,7 @@ QWidget* hiddenOwner()
     return owner;
 }
 
-void bringForward(GuideWindow* window)
-{
+void bringForward(GuideWindow* window) {
     if (window->isMinimized()) {
         window->showNormal();
     } else {
@@ -43,18 +40,17 @@ void bringForward(GuideWindow* window)
 // While the guide window is open, activating one of the windows it disabled activates the
 // guide window instead, as happens to the caller of any modal window.
 class ActivationRedirect : public QObject {
-public:
+  public:
     explicit ActivationRedirect(GuideWindow* window) : window_(window) {}
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate && window_)
             bringForward(window_);
         return false;
     }
 
-private:
+  private:
     QPointer<GuideWindow> window_;
 };
 
@@ -66,8 +62,7 @@ struct DisabledWindow {
 
 } // namespace
 
-void runGuideWindow(const QUrl& address, const GuidePictures& pictures, GuideWindow::Web web)
-{
+void runGuideWindow(const QUrl& address, const GuidePictures& pictures, GuideWindow::Web web) {
     if (openWindow) {
         bringForward(openWindow);
         return;
@@ -84,8 +79,8 @@ void runGuideWindow(const QUrl& address, const GuidePictures& pictures, GuideWin
     std::vector<DisabledWindow> disabled;
     ActivationRedirect redirect(window);
     for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == window || other == owner || other->parentWidget()
-            || other->windowType() == Qt::Desktop)
+        if (other == window || other == owner || other->parentWidget() ||
+            other->windowType() == Qt::Desktop)
             continue;
         disabled.push_back({other, other->isEnabled(), other->focusWidget()});
         other->installEventFilter(&redirect);

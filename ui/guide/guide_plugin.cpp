@@ -11,9 +11,8 @@ class GuidePlugin : public QObject, public GuideModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID TovalineGuideModule_iid)
     Q_INTERFACES(tovaline::GuideModule)
-public:
-    void openGuide(const QUrl& address) override
-    {
+  public:
+    void openGuide(const QUrl& address) override {
         runGuideWindow(address, GuidePictures::builtIn());
     }
 };

@@ -20,18 +20,15 @@ namespace tovaline {
 namespace {
 
 // Colours are written as the design gives them, 0x00BBGGRR.
-QColor bgr(unsigned value)
-{
+QColor bgr(unsigned value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-QColor buttonFace()
-{
+QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
-SuperButton::Look pictureToggleLook()
-{
+SuperButton::Look pictureToggleLook() {
     SuperButton::Look look;
     look.caption = QStringLiteral("？");
     look.toolTip = QStringLiteral("设备型号示意图");
@@ -42,8 +39,7 @@ SuperButton::Look pictureToggleLook()
     return look;
 }
 
-SuperButton::Look webToggleLook(const GuidePictures& pictures)
-{
+SuperButton::Look webToggleLook(const GuidePictures& pictures) {
     SuperButton::Look look;
     look.caption = QStringLiteral("通过串号查询");
     look.toolTip = QStringLiteral("搜索");
@@ -59,16 +55,16 @@ SuperButton::Look webToggleLook(const GuidePictures& pictures)
 
 } // namespace
 
-GuidePictures GuidePictures::builtIn()
-{
+GuidePictures GuidePictures::builtIn() {
     return {pictures::imeiCard(), pictures::stickerPhotos(), pictures::magnifierLight(),
             pictures::magnifierDark(), pictures::applicationIcon()};
 }
 
-QString GuideWindow::instructionsText()
-{
+QString GuideWindow::instructionsText() {
     return QStringLiteral(
-        "    扣掉电池看一下装电池的地方，里面有个黑色仓帖纸和蓝色入网标签，上面写着201开头的7位数字。\r\n"
+        "    "
+        "扣掉电池看一下装电池的地方，里面有个黑色仓帖纸和蓝色入网标签，上面写着201开头的7位数字。\r"
+        "\n"
         "    比如2014616，就是小米note双网通版\r\n"
         "    若入网标贴纸数字和电池仓黑色贴纸数字不一致，以黑色仓贴纸为准。\r\n"
         "    若是一体机，请查看后盖或者包装盒上的201开头的7个数字。一般包装盒子会注明手机型号。");
@@ -76,11 +72,10 @@ QString GuideWindow::instructionsText()
 
 GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner,
                          Web web)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                         | Qt::WindowCloseButtonHint),
-      address_(address), webWanted_(web == Web::Embedded)
-{
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint),
+      address_(address), webWanted_(web == Web::Embedded) {
     setObjectName(QStringLiteral("GuideWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
@@ -122,15 +117,13 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
     qApp->installEventFilter(this);
 }
 
-GuideWindow::~GuideWindow()
-{
+GuideWindow::~GuideWindow() {
     // The page must go before its profile, which the view does not own.
     delete webView_;
     delete profile_;
 }
 
-void GuideWindow::buildInstructionsPanel(const GuidePictures& pictures)
-{
+void GuideWindow::buildInstructionsPanel(const GuidePictures& pictures) {
     instructionsPanel_ = new PictureBox(buttonFace(), pictures.stickerPhotos, this);
     instructionsPanel_->setObjectName(QStringLiteral("图片框1"));
     instructionsPanel_->setAccessibleName(QStringLiteral("设备型号的位置"));
@@ -140,7 +133,8 @@ void GuideWindow::buildInstructionsPanel(const GuidePictures& pictures)
     instructionsLabel_->setObjectName(QStringLiteral("标签1"));
     // The program's texts break lines with CR LF; the label breaks them at LF alone, and would
     // otherwise draw the CR as a space at each line's end.
-    instructionsLabel_->setText(instructionsText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    instructionsLabel_->setText(
+        instructionsText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     instructionsLabel_->setAccessibleName(QStringLiteral("设备型号查看方法"));
     instructionsLabel_->setTextFormat(Qt::PlainText);
     instructionsLabel_->setWordWrap(true);
@@ -156,8 +150,7 @@ void GuideWindow::buildInstructionsPanel(const GuidePictures& pictures)
     instructionsLabel_->setGeometry(2, 2, 718, 68);
 }
 
-void GuideWindow::buildCoverPanel()
-{
+void GuideWindow::buildCoverPanel() {
     coverPanel_ = new PictureBox(Qt::white, QImage(), this);
     coverPanel_->setObjectName(QStringLiteral("顶部遮挡"));
     coverPanel_->setAccessibleName(QStringLiteral("串号查询"));
@@ -172,8 +165,7 @@ void GuideWindow::buildCoverPanel()
     webFrame_->setGeometry(3, 48, 709, 344);
 }
 
-void GuideWindow::createWebView()
-{
+void GuideWindow::createWebView() {
     // The web engine's one-time set-up comes before its first view.
     prepareWebEngine();
     profile_ = newGuideProfile(nullptr);
@@ -188,8 +180,7 @@ void GuideWindow::createWebView()
     webView_->setUrl(address_);
 }
 
-void GuideWindow::buildButtons(const GuidePictures& pictures)
-{
+void GuideWindow::buildButtons(const GuidePictures& pictures) {
     webToggle_ = new SuperButton(webToggleLook(pictures), this);
     webToggle_->setObjectName(QStringLiteral("小米搜索按钮2"));
     webToggle_->setAccessibleName(QStringLiteral("通过串号查询"));
@@ -207,22 +198,20 @@ void GuideWindow::buildButtons(const GuidePictures& pictures)
             [this] { imeiPicture_->setVisible(imeiPicture_->isHidden()); });
 }
 
-void GuideWindow::closeEvent(QCloseEvent* event)
-{
+void GuideWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     emit closing();
 }
 
-bool GuideWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods =
-        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
+                                                           Qt::AltModifier | Qt::MetaModifier);
     if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
         close();
         return true;
@@ -241,8 +230,7 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event)
 // The focus order is the web panel toggle, the picture toggle, the web view; a control
 // qualifies only while it is shown (its parents included) and enabled, so the web view is
 // skipped while the cover panel is hidden. Both directions wrap.
-void GuideWindow::moveFocus(bool forward)
-{
+void GuideWindow::moveFocus(bool forward) {
     QWidget* const order[] = {webToggle_, pictureToggle_, webView_};
     const int count = webView_ ? 3 : 2;
     QWidget* focus = QApplication::focusWidget();

@@ -31,7 +31,7 @@ struct GuidePictures {
 class GuideWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(GuideWindow)
-public:
+  public:
     enum class Web { Embedded, LeftOut }; // LeftOut: the same window without a web view
 
     // `owner` is the hidden window that keeps this one off the taskbar (may be null in tests).
@@ -45,14 +45,14 @@ public:
 
     QWebEngineView* webView() const { return webView_; }
 
-signals:
+  signals:
     void closing(); // the window accepted a close and is about to be deleted
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildInstructionsPanel(const GuidePictures& pictures);
     void buildCoverPanel();
     void createWebView();

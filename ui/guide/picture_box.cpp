@@ -7,26 +7,22 @@
 namespace tovaline {
 
 PictureBox::PictureBox(const QColor& background, const QImage& picture, QWidget* parent)
-    : QWidget(parent), background_(background), picture_(picture)
-{
+    : QWidget(parent), background_(background), picture_(picture) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     place();
 }
 
-QRect PictureBox::pictureRect() const
-{
+QRect PictureBox::pictureRect() const {
     return picture_.isNull() ? QRect() : fitCentre(picture_.size(), size());
 }
 
-void PictureBox::resizeEvent(QResizeEvent* event)
-{
+void PictureBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     place();
 }
 
-void PictureBox::place()
-{
+void PictureBox::place() {
     if (picture_.isNull()) {
         pictureRect_ = {};
         drawn_ = {};
@@ -41,8 +37,7 @@ void PictureBox::place()
                  : picture_.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
-{
+void PictureBox::paintEvent(QPaintEvent*) {
     // A hidden box gets its resize event only when first shown; grabbing it before that paints.
     place();
     QPainter painter(this);

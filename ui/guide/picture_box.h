@@ -13,18 +13,18 @@ namespace tovaline {
 class PictureBox : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(PictureBox)
-public:
+  public:
     PictureBox(const QColor& background, const QImage& picture, QWidget* parent = nullptr);
 
     QColor background() const { return background_; }
     // Where the picture is drawn in the box at its current size; empty without a picture.
     QRect pictureRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void place();
 
     QColor background_;

@@ -17,8 +17,7 @@ namespace {
 QOpenGLContext* ownShareContext = nullptr;
 
 // Runs while the application object is destroyed, after Qt WebEngine has shut down.
-void releaseShareContext()
-{
+void releaseShareContext() {
     if (ownShareContext && qt_gl_global_share_context() == ownShareContext)
         qt_gl_set_global_share_context(nullptr);
     delete ownShareContext;
@@ -27,8 +26,7 @@ void releaseShareContext()
 
 } // namespace
 
-void prepareWebEngine()
-{
+void prepareWebEngine() {
     static bool prepared = false;
     if (prepared)
         return;

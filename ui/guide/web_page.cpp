@@ -9,8 +9,7 @@
 
 namespace tovaline {
 
-QWebEngineProfile* newGuideProfile(QObject* parent)
-{
+QWebEngineProfile* newGuideProfile(QObject* parent) {
     // A profile without a storage name is off the record: it keeps its cache and cookies in
     // memory and forgets them with the profile, which ends with the window.
     auto* profile = new QWebEngineProfile(parent);
@@ -28,8 +27,7 @@ QWebEngineProfile* newGuideProfile(QObject* parent)
 }
 
 GuidePage::GuidePage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
-{
+    : QWebEnginePage(profile, parent) {
     setBackgroundColor(QColor(Qt::white));
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
@@ -42,14 +40,11 @@ GuidePage::GuidePage(QWebEngineProfile* profile, QObject* parent)
     // newWindowRequested is left unhandled and createWindow() answers no: the request is dropped.
 }
 
-QWebEnginePage* GuidePage::createWindow(WebWindowType)
-{
+QWebEnginePage* GuidePage::createWindow(WebWindowType) {
     return nullptr;
 }
 
 void GuidePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
-                                         const QString&)
-{
-}
+                                         const QString&) {}
 
 } // namespace tovaline

@@ -17,10 +17,10 @@ QWebEngineProfile* newGuideProfile(QObject* parent);
 class GuidePage : public QWebEnginePage {
     Q_OBJECT
     Q_DISABLE_COPY(GuidePage)
-public:
+  public:
     GuidePage(QWebEngineProfile* profile, QObject* parent);
 
-protected:
+  protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
     // The page's console messages (Qt prints them on standard error): the program keeps no log.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
