@@ -7,23 +7,20 @@ namespace tovaline {
 
 namespace {
 
-std::vector<ExitRoutine>& routines()
-{
+std::vector<ExitRoutine>& routines() {
     static std::vector<ExitRoutine> list;
     return list;
 }
 
 } // namespace
 
-void registerExitRoutine(ExitRoutine routine)
-{
+void registerExitRoutine(ExitRoutine routine) {
     auto& list = routines();
     if (routine && std::find(list.begin(), list.end(), routine) == list.end())
         list.push_back(routine);
 }
 
-void runExitRoutines()
-{
+void runExitRoutines() {
     // A routine may register another one; take the list first so that it cannot grow while
     // it is walked.
     std::vector<ExitRoutine> list;
@@ -32,8 +29,7 @@ void runExitRoutines()
         routine();
 }
 
-void discardExitRoutines()
-{
+void discardExitRoutines() {
     routines().clear();
 }
 

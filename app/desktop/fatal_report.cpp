@@ -20,8 +20,7 @@ namespace {
 
 bool boxAvailable = false;
 
-bool isHandledEvent(QEvent::Type type)
-{
+bool isHandledEvent(QEvent::Type type) {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -68,31 +67,31 @@ bool isHandledEvent(QEvent::Type type)
 
 // Application-wide filter: once installed it never goes away.
 class HandlerBlocker : public QObject {
-public:
+  public:
     void allow(QWidget* window) { allowed_ = window; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (!isHandledEvent(event->type()))
             return false;
         if (allowed_) {
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == allowed_)
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget->window() == allowed_)
                 return false;
-            if (auto* window = qobject_cast<QWindow*>(watched); window && window == allowed_->windowHandle())
+            if (auto* window = qobject_cast<QWindow*>(watched);
+                window && window == allowed_->windowHandle())
                 return false;
         }
         return qobject_cast<QWidget*>(watched) || qobject_cast<QWindow*>(watched);
     }
 
-private:
+  private:
     QPointer<QWidget> allowed_;
 };
 
 HandlerBlocker* blocker = nullptr;
 
-void writeToStandardError(const std::string& gbkBoxText)
-{
+void writeToStandardError(const std::string& gbkBoxText) {
     std::string text = gbkToUtf8(gbkBoxText);
     std::string lines;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -102,8 +101,7 @@ void writeToStandardError(const std::string& gbkBoxText)
     std::fflush(stderr);
 }
 
-[[noreturn]] void endProcess()
-{
+[[noreturn]] void endProcess() {
     discardExitRoutines();
     std::fflush(nullptr);
     // Nothing of the program may run any more: no exit routines, no static destructors, no
@@ -113,8 +111,7 @@ void writeToStandardError(const std::string& gbkBoxText)
 
 } // namespace
 
-void blockWindowHandlers(QWidget* except)
-{
+void blockWindowHandlers(QWidget* except) {
     blockHandlers();
     if (!qApp)
         return;
@@ -125,13 +122,11 @@ void blockWindowHandlers(QWidget* except)
     blocker->allow(except);
 }
 
-void setReportBoxAvailable(bool available)
-{
+void setReportBoxAvailable(bool available) {
     boxAvailable = available;
 }
 
-void reportFatal(int /*code*/, const std::string& gbkBoxText)
-{
+void reportFatal(int /*code*/, const std::string& gbkBoxText) {
     // A second report while the first one's box is up (the box itself running out of memory,
     // say) only writes its text.
     static bool reporting = false;
@@ -142,11 +137,12 @@ void reportFatal(int /*code*/, const std::string& gbkBoxText)
     reporting = true;
 
     blockWindowHandlers();
-    if (boxAvailable && qobject_cast<QApplication*>(QCoreApplication::instance())
-        && QGuiApplication::primaryScreen()) {
+    if (boxAvailable && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::primaryScreen()) {
         const QString text = QString::fromStdString(gbkToUtf8(gbkBoxText))
                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(gbkToUtf8(text::kErrorCaption)), text,
+        QMessageBox box(QMessageBox::Critical,
+                        QString::fromStdString(gbkToUtf8(text::kErrorCaption)), text,
                         QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         blockWindowHandlers(&box);
@@ -157,8 +153,7 @@ void reportFatal(int /*code*/, const std::string& gbkBoxText)
     endProcess();
 }
 
-void installFatalReporter()
-{
+void installFatalReporter() {
     setFatalReporter(&reportFatal);
 }
 

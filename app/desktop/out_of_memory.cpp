@@ -10,8 +10,7 @@
 
 namespace {
 
-void* allocate(std::size_t size)
-{
+void* allocate(std::size_t size) {
     if (size == 0)
         size = 1;
     for (;;) {
@@ -24,8 +23,7 @@ void* allocate(std::size_t size)
     }
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     const auto align = std::max<std::size_t>(static_cast<std::size_t>(alignment), sizeof(void*));
     if (size == 0)
         size = 1;
@@ -42,22 +40,18 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
 
 } // namespace
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     return allocate(size);
 }
 
-void* operator new[](std::size_t size)
-{
+void* operator new[](std::size_t size) {
     return allocate(size);
 }
 
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
+void* operator new(std::size_t size, std::align_val_t alignment) {
     return allocateAligned(size, alignment);
 }
 
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
+void* operator new[](std::size_t size, std::align_val_t alignment) {
     return allocateAligned(size, alignment);
 }

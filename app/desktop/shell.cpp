@@ -21,16 +21,15 @@ void globalCleanUp() {}
 
 QtMessageHandler previousHandler = nullptr;
 
-[[noreturn]] void windowNotCreated()
-{
+[[noreturn]] void windowNotCreated() {
     raiseRuntimeError(0, text::kStartWindowFailedMessage);
 }
 
 // Qt ends the process with qFatal (and a core dump) when it cannot open the display or load a
 // platform plugin. While the window is being created such a failure becomes the report that
 // the query window could not be created.
-void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
     if (type != QtFatalMsg) {
         if (previousHandler)
             previousHandler(type, context, message);
@@ -44,8 +43,7 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 } // namespace
 
-int runDesktop(char* programName, std::function<void()> openGuide)
-{
+int runDesktop(char* programName, std::function<void()> openGuide) {
     installFatalReporter();
 
     // Qt is given the program name only: its own options (-platform, -style, -reverse, ...)

@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-int main(int /*argc*/, char** argv)
-{
+int main(int /*argc*/, char** argv) {
     int argc = 1;
     QApplication application(argc, argv);
     QWidget window;

@@ -33,8 +33,7 @@ struct X {
     xcb_window_t root = 0;
     xcb_atom_t clientList = 0, pid = 0, frameExtents = 0;
 
-    xcb_atom_t atom(const char* name)
-    {
+    xcb_atom_t atom(const char* name) {
         auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
         const xcb_atom_t value = reply ? reply->atom : 0;
@@ -42,9 +41,9 @@ struct X {
         return value;
     }
 
-    std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property)
-    {
-        auto cookie = xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+    std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property) {
+        auto cookie =
+            xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
         std::vector<uint32_t> values;
         if (reply && reply->format == 32) {
@@ -56,8 +55,7 @@ struct X {
     }
 
     // Whether `pid` has a viewable managed window whose outer size is 208 x 63.
-    bool collapsedWindowShown(pid_t process)
-    {
+    bool collapsedWindowShown(pid_t process) {
         for (uint32_t window : cardinals(root, clientList)) {
             const auto owner = cardinals(window, pid);
             if (owner.empty() || pid_t(owner.front()) != process)
@@ -68,12 +66,13 @@ struct X {
             std::free(attributes);
             if (!viewable)
                 continue;
-            auto geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+            auto geometry =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
             const auto extents = cardinals(window, frameExtents); // left, right, top, bottom
             bool collapsed = false;
             if (geometry && extents.size() == 4)
-                collapsed = geometry->width + extents[0] + extents[1] == 208
-                    && geometry->height + extents[2] + extents[3] == 63;
+                collapsed = geometry->width + extents[0] + extents[1] == 208 &&
+                            geometry->height + extents[2] + extents[3] == 63;
             std::free(geometry);
             if (collapsed)
                 return true;
@@ -87,8 +86,7 @@ struct Sample {
     double residentMiB;
 };
 
-double residentMiB(pid_t process)
-{
+double residentMiB(pid_t process) {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     std::string line;
     while (std::getline(status, line))
@@ -97,8 +95,7 @@ double residentMiB(pid_t process)
     return 0;
 }
 
-std::optional<Sample> measure(X& x, const char* program)
-{
+std::optional<Sample> measure(X& x, const char* program) {
     char* argv[] = {const_cast<char*>(program), nullptr};
     pid_t process = 0;
     const Clock::time_point start = Clock::now();
@@ -108,7 +105,8 @@ std::optional<Sample> measure(X& x, const char* program)
     const Clock::time_point deadline = start + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
         if (x.collapsedWindowShown(process)) {
-            const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const double elapsed =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // idle
             sample = Sample{elapsed, residentMiB(process)};
             break;
@@ -120,8 +118,7 @@ std::optional<Sample> measure(X& x, const char* program)
     return sample;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -129,8 +126,7 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const char* const programPath = argc > 2 ? argv[2] : TOVALINE_PROGRAM;
     const char* const baselinePath = argc > 3 ? argv[3] : BASELINE_PROGRAM;
@@ -167,7 +163,8 @@ int main(int argc, char** argv)
     std::printf("%-10s %12s %14s\n", "", "window (ms)", "resident (MiB)");
     std::printf("%-10s %12.1f %14.1f\n", "tovaline", time, memory);
     std::printf("%-10s %12.1f %14.1f\n", "baseline", baseTime, baseMemory);
-    std::printf("%-10s %12.2f %14.2f   (goal: at most 1.25)\n", "ratio", time / baseTime, memory / baseMemory);
+    std::printf("%-10s %12.2f %14.2f   (goal: at most 1.25)\n", "ratio", time / baseTime,
+                memory / baseMemory);
     xcb_disconnect(x.connection);
     return 0;
 }

@@ -2,8 +2,7 @@
 // program itself, or a death test's child).
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Qt starts threads of its own; a death test's child must start from a fresh process.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -18,8 +18,7 @@ extern char** environ;
 namespace tovaline::test {
 
 Process::Process(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& unset)
-{
+                 const std::vector<std::string>& unset) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return;
@@ -41,8 +40,7 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
     fcntl(stderrFd_, F_SETFL, O_NONBLOCK);
 }
 
-Process::~Process()
-{
+Process::~Process() {
     if (pid_ > 0 && !ended_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -51,8 +49,7 @@ Process::~Process()
         close(stderrFd_);
 }
 
-std::optional<int> Process::wait(std::chrono::milliseconds timeout)
-{
+std::optional<int> Process::wait(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     char buffer[4096];
     while (!ended_) {
@@ -74,13 +71,11 @@ std::optional<int> Process::wait(std::chrono::milliseconds timeout)
     return std::nullopt;
 }
 
-std::string Process::standardError()
-{
+std::string Process::standardError() {
     return stderr_;
 }
 
-std::string shellOutput(const std::string& command)
-{
+std::string shellOutput(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -92,12 +87,11 @@ std::string shellOutput(const std::string& command)
     return output;
 }
 
-unsigned long waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout)
-{
+unsigned long waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string found =
-            shellOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+        const std::string found = shellOutput("xdotool search --onlyvisible --pid " +
+                                              std::to_string(pid) + " 2>/dev/null");
         if (!found.empty())
             return std::strtoul(found.c_str(), nullptr, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -105,8 +99,7 @@ unsigned long waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout)
     return 0;
 }
 
-void requestClose(unsigned long window)
-{
+void requestClose(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;

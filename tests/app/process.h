@@ -10,7 +10,7 @@ namespace tovaline::test {
 
 // A child process of the test, its standard error captured.
 class Process {
-public:
+  public:
     // Starts `program` with `arguments`; the variables in `unset` are removed from its
     // environment, and QT_QPA_PLATFORM always is, so the program picks its platform itself.
     Process(const std::string& program, const std::vector<std::string>& arguments,
@@ -23,7 +23,7 @@ public:
     bool killedBySignal() const { return signalled_; }
     std::string standardError(); // after wait()
 
-private:
+  private:
     pid_t pid_ = -1;
     int stderrFd_ = -1;
     bool ended_ = false;
@@ -35,7 +35,8 @@ private:
 std::string shellOutput(const std::string& command);
 
 // The X id of the visible top-level window of `pid` (0 if none turned up in time).
-unsigned long waitForWindowOf(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+unsigned long waitForWindowOf(pid_t pid,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Asks the window manager to close the window, as its close button does.
 void requestClose(unsigned long window);

@@ -15,13 +15,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string xdotool(const std::string& arguments)
-{
+std::string xdotool(const std::string& arguments) {
     return shellOutput("xdotool " + arguments + " 2>&1");
 }
 
-std::string windowName(unsigned long window)
-{
+std::string windowName(unsigned long window) {
     std::string name = xdotool("getwindowname " + std::to_string(window));
     while (!name.empty() && name.back() == '\n')
         name.pop_back();
@@ -32,17 +30,22 @@ enum class CloseBy { Escape, AltF4, CloseRequest };
 
 class ProgramEnds : public ::testing::TestWithParam<CloseBy> {};
 
-TEST_P(ProgramEnds, WithStatusZeroWhenItsWindowIsClosed)
-{
+TEST_P(ProgramEnds, WithStatusZeroWhenItsWindowIsClosed) {
     Process program(TOVALINE_PROGRAM, {});
     const unsigned long window = waitForWindowOf(program.pid());
     ASSERT_NE(window, 0u) << program.standardError();
     EXPECT_EQ(windowName(window), "Tovaline4.0");
     xdotool("windowactivate --sync " + std::to_string(window));
     switch (GetParam()) {
-    case CloseBy::Escape: xdotool("key Escape"); break;
-    case CloseBy::AltF4: xdotool("key alt+F4"); break; // openbox's binding: close the window
-    case CloseBy::CloseRequest: requestClose(window); break;
+    case CloseBy::Escape:
+        xdotool("key Escape");
+        break;
+    case CloseBy::AltF4:
+        xdotool("key alt+F4");
+        break; // openbox's binding: close the window
+    case CloseBy::CloseRequest:
+        requestClose(window);
+        break;
     }
     EXPECT_EQ(program.wait(), 0) << program.standardError();
 }
@@ -51,17 +54,20 @@ INSTANTIATE_TEST_SUITE_P(Desktop, ProgramEnds,
                          ::testing::Values(CloseBy::Escape, CloseBy::AltF4, CloseBy::CloseRequest),
                          [](const auto& info) {
                              switch (info.param) {
-                             case CloseBy::Escape: return std::string("Escape");
-                             case CloseBy::AltF4: return std::string("AltF4");
-                             case CloseBy::CloseRequest: return std::string("CloseButton");
+                             case CloseBy::Escape:
+                                 return std::string("Escape");
+                             case CloseBy::AltF4:
+                                 return std::string("AltF4");
+                             case CloseBy::CloseRequest:
+                                 return std::string("CloseButton");
                              }
                              return std::string();
                          });
 
-TEST(Program, IgnoresItsCommandLineQtOptionsIncluded)
-{
+TEST(Program, IgnoresItsCommandLineQtOptionsIncluded) {
     // -platform offscreen would leave no window on the X server; -reverse would mirror the row.
-    Process program(TOVALINE_PROGRAM, {"-platform", "offscreen", "-reverse", "-style", "windows", "foo"});
+    Process program(TOVALINE_PROGRAM,
+                    {"-platform", "offscreen", "-reverse", "-style", "windows", "foo"});
     const unsigned long window = waitForWindowOf(program.pid());
     ASSERT_NE(window, 0u) << program.standardError();
     EXPECT_EQ(windowName(window), "Tovaline4.0");
@@ -73,8 +79,7 @@ TEST(Program, IgnoresItsCommandLineQtOptionsIncluded)
     EXPECT_EQ(program.wait(), 0);
 }
 
-TEST(Program, RunsTwoCopiesSideBySide)
-{
+TEST(Program, RunsTwoCopiesSideBySide) {
     Process first(TOVALINE_PROGRAM, {});
     Process second(TOVALINE_PROGRAM, {});
     const unsigned long firstWindow = waitForWindowOf(first.pid());
@@ -89,8 +94,7 @@ TEST(Program, RunsTwoCopiesSideBySide)
     EXPECT_EQ(second.wait(), 0);
 }
 
-TEST(Program, StartsWithoutLoadingQtWebEngine)
-{
+TEST(Program, StartsWithoutLoadingQtWebEngine) {
     Process program(TOVALINE_PROGRAM, {});
     ASSERT_NE(waitForWindowOf(program.pid()), 0u);
     std::ifstream maps("/proc/" + std::to_string(program.pid()) + "/maps");
@@ -100,8 +104,7 @@ TEST(Program, StartsWithoutLoadingQtWebEngine)
     EXPECT_THAT(mapped.str(), ::testing::Not(HasSubstr("libQt6WebEngine")));
 }
 
-TEST(Program, WithoutADisplayReportsThatItsWindowCouldNotBeCreated)
-{
+TEST(Program, WithoutADisplayReportsThatItsWindowCouldNotBeCreated) {
     Process program(TOVALINE_PROGRAM, {}, {"DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(program.wait(), 255);
     EXPECT_FALSE(program.killedBySignal()) << "no abort, no core dump";

@@ -33,21 +33,18 @@ using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-void say(const QString& text)
-{
+void say(const QString& text) {
     std::fputs(text.toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
-void routineThatMustNotRun()
-{
+void routineThatMustNotRun() {
     say(QStringLiteral("exit routine ran"));
 }
 
 // Writes what the report box shows, then presses OK.
-void acceptTheReportBox(std::function<void()> whileShown = {})
-{
+void acceptTheReportBox(std::function<void()> whileShown = {}) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, whileShown] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -71,8 +68,7 @@ int argc = 1;
 char programName[] = "desktop_program_tests";
 char* argv[] = {programName, nullptr};
 
-void runReportedWithTheWindowOpen(int code, std::string_view message)
-{
+void runReportedWithTheWindowOpen(int code, std::string_view message) {
     QApplication application(argc, argv);
     installFatalReporter();
     setReportBoxAvailable(true);
@@ -100,32 +96,31 @@ void runReportedWithTheWindowOpen(int code, std::string_view message)
     raiseRuntimeError(code, message);
 }
 
-TEST(ErrorReport, ShowsTheBoxBlocksTheWindowAndEndsWithStatus255)
-{
-    EXPECT_EXIT(runReportedWithTheWindowOpen(1, text::kIndexTooLargeMessage), ExitedWithCode(255),
-                AllOf(HasSubstr("caption=错误|icon=critical|buttons=ok|owner=none"),
-                      HasSubstr("text=运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n"),
-                      HasSubstr("window untouched"), Not(HasSubstr("exit routine ran"))));
+TEST(ErrorReport, ShowsTheBoxBlocksTheWindowAndEndsWithStatus255) {
+    EXPECT_EXIT(
+        runReportedWithTheWindowOpen(1, text::kIndexTooLargeMessage), ExitedWithCode(255),
+        AllOf(HasSubstr("caption=错误|icon=critical|buttons=ok|owner=none"),
+              HasSubstr(
+                  "text=运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n"),
+              HasSubstr("window untouched"), Not(HasSubstr("exit routine ran"))));
 }
 
-TEST(ErrorReport, WithCodeZeroAndNoMessageShowsOnlyTheHead)
-{
+TEST(ErrorReport, WithCodeZeroAndNoMessageShowsOnlyTheHead) {
     EXPECT_EXIT(runReportedWithTheWindowOpen(0, {}), ExitedWithCode(255),
                 AllOf(HasSubstr("text=运行时出错!\n\n\n"), Not(HasSubstr("错误代码"))));
 }
 
-TEST(ErrorReport, BeforeTheApplicationExistsGoesToStandardError)
-{
+TEST(ErrorReport, BeforeTheApplicationExistsGoesToStandardError) {
     EXPECT_EXIT(
         {
             installFatalReporter();
             raiseRuntimeError(4, text::kIndexTooSmallMessage);
         },
-        ExitedWithCode(255), HasSubstr("运行时出错!\n\n错误代码：4\n\n错误信息：数组成员引用下标必须大于等于1\n"));
+        ExitedWithCode(255),
+        HasSubstr("运行时出错!\n\n错误代码：4\n\n错误信息：数组成员引用下标必须大于等于1\n"));
 }
 
-TEST(ErrorReport, MemoryThatCannotBeHadIsReportedWithItsSize)
-{
+TEST(ErrorReport, MemoryThatCannotBeHadIsReportedWithItsSize) {
     EXPECT_EXIT(
         {
             QApplication application(argc, argv);
@@ -136,13 +131,13 @@ TEST(ErrorReport, MemoryThatCannotBeHadIsReportedWithItsSize)
             char* memory = new char[huge];
             say(QStringLiteral("allocated %1").arg(quintptr(memory)));
         },
-        ExitedWithCode(255), HasSubstr("text=运行时出错!\n\n错误信息：分配 70368744177664 字节内存失败!\n"));
+        ExitedWithCode(255),
+        HasSubstr("text=运行时出错!\n\n错误信息：分配 70368744177664 字节内存失败!\n"));
 }
 
 // Runs inside the program's own start-up, once its loop runs: what is loaded, then closes the
 // window as the user would.
-void inspectAndClose()
-{
+void inspectAndClose() {
     QTimer::singleShot(300, [] {
         say(QOpenGLContext::globalShareContext() ? QStringLiteral("share context: created")
                                                  : QStringLiteral("share context: none"));
@@ -152,8 +147,9 @@ void inspectAndClose()
         std::ifstream maps("/proc/self/maps");
         std::stringstream mapped;
         mapped << maps.rdbuf();
-        say(mapped.str().find("libQt6WebEngine") == std::string::npos ? QStringLiteral("web engine: absent")
-                                                                        : QStringLiteral("web engine: loaded"));
+        say(mapped.str().find("libQt6WebEngine") == std::string::npos
+                ? QStringLiteral("web engine: absent")
+                : QStringLiteral("web engine: loaded"));
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible())
                 say(QStringLiteral("window: ") + window->windowTitle());
@@ -162,13 +158,11 @@ void inspectAndClose()
     });
 }
 
-void cleanUpForTheTest()
-{
+void cleanUpForTheTest() {
     say(QStringLiteral("exit routine ran"));
 }
 
-TEST(Shell, StartsWithoutOpenGlOrWebEngineAndRunsTheExitRoutinesOnClose)
-{
+TEST(Shell, StartsWithoutOpenGlOrWebEngineAndRunsTheExitRoutinesOnClose) {
     EXPECT_EXIT(
         {
             qAddPreRoutine(&inspectAndClose);
@@ -176,22 +170,20 @@ TEST(Shell, StartsWithoutOpenGlOrWebEngineAndRunsTheExitRoutinesOnClose)
             std::exit(runDesktop(programName, {}));
         },
         ExitedWithCode(0),
-        AllOf(HasSubstr("share context: none"), HasSubstr("sharing: off"), HasSubstr("web engine: absent"),
-              HasSubstr("window: Tovaline4.0"), HasSubstr("exit routine ran")));
+        AllOf(HasSubstr("share context: none"), HasSubstr("sharing: off"),
+              HasSubstr("web engine: absent"), HasSubstr("window: Tovaline4.0"),
+              HasSubstr("exit routine ran")));
 }
 
 int calls = 0;
-void countCall()
-{
+void countCall() {
     calls = calls * 10 + 1;
 }
-void anotherRoutine()
-{
+void anotherRoutine() {
     calls = calls * 10 + 2;
 }
 
-TEST(ExitRoutines, RunOnceInRegistrationOrderAndRegisteringTwiceAddsNothing)
-{
+TEST(ExitRoutines, RunOnceInRegistrationOrderAndRegisteringTwiceAddsNothing) {
     calls = 0;
     registerExitRoutine(&countCall);
     registerExitRoutine(&anotherRoutine);

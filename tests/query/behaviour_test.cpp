@@ -23,9 +23,9 @@ const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
 // Record 9's result, byte for byte, lone LFs after the model name and the CPU included.
-std::string record9Bytes()
-{
-    return utf8ToGbk("\r\n设备型号：2013022\r\n\r\n机型：红米移动3G版\n\r\n\r\nCPU：联发科\n\r\n\r\n线刷：MTK平台"
+std::string record9Bytes() {
+    return utf8ToGbk("\r\n设备型号：2013022\r\n\r\n机型：红米移动3G版\n\r\n\r\nCPU：联发科\n\r\n\r"
+                     "\n线刷：MTK平台"
                      "\r\n\r\n查询内容仅供参考，实际机型以包装盒标注为准。")
         .value();
 }
@@ -48,15 +48,13 @@ struct Row {
     Expected expected;
 };
 
-void PrintTo(const Row& row, std::ostream* out)
-{
+void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
 class StateTable : public QueryWindowTest, public ::testing::WithParamInterface<Row> {};
 
-TEST_P(StateTable, EventLeavesTheWindowInTheExpectedState)
-{
+TEST_P(StateTable, EventLeavesTheWindowInTheExpectedState) {
     const Row& row = GetParam();
     if (row.before)
         row.before(*this);
@@ -65,9 +63,10 @@ TEST_P(StateTable, EventLeavesTheWindowInTheExpectedState)
     const Expected& want = row.expected;
 
     ASSERT_TRUE(waitFor([&] {
-        return outerHeight() == want.height && focused()
-            && focused()->objectName() == QString::fromUtf8(want.focusName);
-    })) << "height " << outerHeight() << ", focus on "
+        return outerHeight() == want.height && focused() &&
+               focused()->objectName() == QString::fromUtf8(want.focusName);
+    })) << "height "
+        << outerHeight() << ", focus on "
         << (focused() ? focused()->objectName().toStdString() : "nothing");
     EXPECT_EQ(shown(clearButton), want.clearShown);
     EXPECT_EQ(shown(qqContactButton), want.contactsShown);
@@ -81,14 +80,12 @@ TEST_P(StateTable, EventLeavesTheWindowInTheExpectedState)
     EXPECT_EQ(int(closer.seen().size()), want.messageBoxes);
 }
 
-void typeText(QueryWindowTest& t, const char* text)
-{
+void typeText(QueryWindowTest& t, const char* text) {
     t.click(t.searchBox);
     t.type(QString::fromUtf8(text));
 }
 
-void deleteSearchText(QueryWindowTest& t)
-{
+void deleteSearchText(QueryWindowTest& t) {
     t.click(t.searchBox);
     t.key(Qt::Key_End);
     while (!t.searchText().empty())
@@ -101,7 +98,9 @@ const char* const kRecord9 = "机型：红米移动3G版";
 INSTANTIATE_TEST_SUITE_P(
     QueryWindow, StateTable,
     ::testing::Values(
-        Row{"FirstShowing", nullptr, [](QueryWindowTest&) {},
+        Row{"FirstShowing",
+            nullptr,
+            [](QueryWindowTest&) {},
             {63, false, false, nullptr, kBlue, kSearchBoxName, ""}},
         Row{"SearchBoxGetsFocusEmpty",
             [](QueryWindowTest& t) {
@@ -118,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](QueryWindowTest& t) { t.click(t.searchBox); },
             {215, false, true, kNotFound, kRed, kSearchBoxName, "2099999"}},
-        Row{"UserTypes", nullptr, [](QueryWindowTest& t) { typeText(t, "20130"); },
+        Row{"UserTypes",
+            nullptr,
+            [](QueryWindowTest& t) { typeText(t, "20130"); },
             {63, false, false, nullptr, kBlue, kSearchBoxName, "20130"}},
         Row{"EnterOnEmptySearch",
             [](QueryWindowTest& t) {
@@ -133,25 +134,35 @@ INSTANTIATE_TEST_SUITE_P(
                 deleteSearchText(t);
             },
             [](QueryWindowTest& t) { t.click(t.searchButton); },
-            {215, false, false, "请输入小米手机设备型号点击搜索", kBlack, kSearchButtonName, "", 1}},
-        Row{"FoundInALaterElement", nullptr, [](QueryWindowTest& t) { t.search("2013022"); },
+            {215, false, false, "请输入小米手机设备型号点击搜索", kBlack, kSearchButtonName, "",
+             1}},
+        Row{"FoundInALaterElement",
+            nullptr,
+            [](QueryWindowTest& t) { t.search("2013022"); },
             {215, true, false, kRecord9, kBlue, kSearchBoxName, "2013022"}},
         // A match in the first element shows like any other.
-        Row{"FoundInTheFirstElement", [](QueryWindowTest& t) { t.search("2099999"); },
+        Row{"FoundInTheFirstElement",
+            [](QueryWindowTest& t) { t.search("2099999"); },
             [](QueryWindowTest& t) {
                 t.click(t.clearButton);
                 t.search("2012051");
             },
             {215, true, false, "设备型号：2012051", kBlue, kSearchBoxName, "2012051"}},
         // A text found only when case is ignored shows the record it is found in.
-        Row{"FoundIgnoringCase", nullptr, [](QueryWindowTest& t) { t.search("note"); },
+        Row{"FoundIgnoringCase",
+            nullptr,
+            [](QueryWindowTest& t) { t.search("note"); },
             {215, true, false, "设备型号：2013121", kBlue, kSearchBoxName, "note"}},
-        Row{"FoundNowhere", nullptr, [](QueryWindowTest& t) { t.search("2099999"); },
+        Row{"FoundNowhere",
+            nullptr,
+            [](QueryWindowTest& t) { t.search("2099999"); },
             {215, true, true, kNotFound, kRed, kSearchBoxName, "2099999"}},
-        Row{"SearchButtonFinds", [](QueryWindowTest& t) { typeText(t, "2013022"); },
+        Row{"SearchButtonFinds",
+            [](QueryWindowTest& t) { typeText(t, "2013022"); },
             [](QueryWindowTest& t) { t.click(t.searchButton); },
             {215, true, false, kRecord9, kBlue, kSearchButtonName, "2013022"}},
-        Row{"ClearWithText", [](QueryWindowTest& t) { t.search("2013022"); },
+        Row{"ClearWithText",
+            [](QueryWindowTest& t) { t.search("2013022"); },
             [](QueryWindowTest& t) { t.click(t.clearButton); },
             {63, false, false, kRecord9, kBlue, kSearchBoxName, ""}},
         Row{"ClearWithEmptyText",
@@ -161,16 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](QueryWindowTest& t) { t.click(t.clearButton); },
             {215, true, false, kRecord9, kBlue, kClearButtonName, ""}},
-        Row{"QqContact", [](QueryWindowTest& t) { t.search("2099999"); },
+        Row{"QqContact",
+            [](QueryWindowTest& t) { t.search("2099999"); },
             [](QueryWindowTest& t) { t.click(t.qqContactButton); },
             {215, true, true, kNotFound, kRed, kQqContactButtonName, "2099999"}},
-        Row{"GuideButton", [](QueryWindowTest& t) { t.search("2013022"); },
+        Row{"GuideButton",
+            [](QueryWindowTest& t) { t.search("2013022"); },
             [](QueryWindowTest& t) { t.click(t.guideButton); },
             {215, true, false, kRecord9, kBlue, kGuideButtonName, "2013022"}},
-        Row{"ImeiQueryButton", [](QueryWindowTest& t) { t.search("2099999"); },
+        Row{"ImeiQueryButton",
+            [](QueryWindowTest& t) { t.search("2099999"); },
             [](QueryWindowTest& t) { t.click(t.imeiQueryButton); },
             {215, true, true, kNotFound, kRed, kImeiQueryButtonName, "2099999"}},
-        Row{"ActiveAgainOnSearchBox", [](QueryWindowTest& t) { t.search("2013022"); },
+        Row{"ActiveAgainOnSearchBox",
+            [](QueryWindowTest& t) { t.search("2013022"); },
             [](QueryWindowTest& t) { t.turnAwayAndBack(); },
             {215, false, false, kRecord9, kBlue, kSearchBoxName, "2013022"}},
         Row{"ActiveAgainOnAnotherControl",
@@ -184,15 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 using QueryBehaviourTest = QueryWindowTest;
 
-TEST_F(QueryBehaviourTest, EnterShowsRecordNineByteForByte)
-{
+TEST_F(QueryBehaviourTest, EnterShowsRecordNineByteForByte) {
     search(QStringLiteral("2013022"));
     EXPECT_EQ(resultBytes(), record9Bytes());
     EXPECT_EQ(focused(), searchBox);
 }
 
-TEST_F(QueryBehaviourTest, EmptySearchShowsTheMessageBoxWithoutOwnerOrIcon)
-{
+TEST_F(QueryBehaviourTest, EmptySearchShowsTheMessageBoxWithoutOwnerOrIcon) {
     MessageBoxCloser closer;
     key(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !closer.seen().empty(); }));
@@ -206,8 +219,7 @@ TEST_F(QueryBehaviourTest, EmptySearchShowsTheMessageBoxWithoutOwnerOrIcon)
     EXPECT_EQ(resultText(), promptText());
 }
 
-TEST_F(QueryBehaviourTest, ClickOnTheSearchButtonWithAnEmptyBoxKeepsTheWindowExpanded)
-{
+TEST_F(QueryBehaviourTest, ClickOnTheSearchButtonWithAnEmptyBoxKeepsTheWindowExpanded) {
     search(QStringLiteral("2013022"));
     deleteSearchText(*this);
     MessageBoxCloser closer;
@@ -220,10 +232,10 @@ TEST_F(QueryBehaviourTest, ClickOnTheSearchButtonWithAnEmptyBoxKeepsTheWindowExp
 
 // Enter with any modifier and the keypad's Enter run the lookup, once per auto-repeat.
 class EnterKeys : public QueryWindowTest,
-                  public ::testing::WithParamInterface<std::pair<Qt::Key, Qt::KeyboardModifiers>> {};
+                  public ::testing::WithParamInterface<std::pair<Qt::Key, Qt::KeyboardModifiers>> {
+};
 
-TEST_P(EnterKeys, RunTheLookupOncePerPress)
-{
+TEST_P(EnterKeys, RunTheLookupOncePerPress) {
     const auto [enter, modifiers] = GetParam();
     MessageBoxCloser closer;
     QTest::sendKeyEvent(QTest::Press, searchBox, enter, QString(), modifiers);
@@ -244,11 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::AltModifier)},
                       std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}));
 
-TEST_F(QueryBehaviourTest, EnterOutsideTheSearchBoxRunsNoLookup)
-{
+TEST_F(QueryBehaviourTest, EnterOutsideTheSearchBoxRunsNoLookup) {
     typeText(*this, "2013022");
-    for (QWidget* control : {static_cast<QWidget*>(searchButton), static_cast<QWidget*>(guideButton),
-                             static_cast<QWidget*>(resultBox)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(searchButton), static_cast<QWidget*>(guideButton),
+          static_cast<QWidget*>(resultBox)}) {
         control->setFocus(Qt::OtherFocusReason);
         key(Qt::Key_Return);
     }
@@ -256,8 +268,7 @@ TEST_F(QueryBehaviourTest, EnterOutsideTheSearchBoxRunsNoLookup)
     EXPECT_FALSE(shown(clearButton));
 }
 
-TEST_F(QueryBehaviourTest, TextTypedIntoTheCatalogueBoxChangesNoResult)
-{
+TEST_F(QueryBehaviourTest, TextTypedIntoTheCatalogueBoxChangesNoResult) {
     click(searchBox);
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
@@ -270,8 +281,7 @@ TEST_F(QueryBehaviourTest, TextTypedIntoTheCatalogueBoxChangesNoResult)
     EXPECT_TRUE(shown(qqContactButton));
 }
 
-TEST_F(QueryBehaviourTest, ANotFoundSearchThenAFoundOneHidesTheContactButtons)
-{
+TEST_F(QueryBehaviourTest, ANotFoundSearchThenAFoundOneHidesTheContactButtons) {
     search(QStringLiteral("abc"));
     ASSERT_TRUE(shown(qqContactButton) && shown(imeiQueryButton));
     click(clearButton);
@@ -282,8 +292,7 @@ TEST_F(QueryBehaviourTest, ANotFoundSearchThenAFoundOneHidesTheContactButtons)
     EXPECT_EQ(resultColour(), kBlue);
 }
 
-TEST_F(QueryBehaviourTest, ASpaceIsASearchText)
-{
+TEST_F(QueryBehaviourTest, ASpaceIsASearchText) {
     typeText(*this, " ");
     click(resultBox);
     click(searchBox);
@@ -295,8 +304,7 @@ TEST_F(QueryBehaviourTest, ASpaceIsASearchText)
     EXPECT_TRUE(waitForOuterHeight(63));
 }
 
-TEST_F(QueryBehaviourTest, QqContactOpensTheChatLinkAndKeepsTheFocus)
-{
+TEST_F(QueryBehaviourTest, QqContactOpensTheChatLinkAndKeepsTheFocus) {
     search(QStringLiteral("abc"));
     click(qqContactButton);
     ASSERT_EQ(openedUrls.size(), 1u);
@@ -304,8 +312,7 @@ TEST_F(QueryBehaviourTest, QqContactOpensTheChatLinkAndKeepsTheFocus)
     EXPECT_EQ(focused(), qqContactButton);
 }
 
-TEST_F(QueryBehaviourTest, GuideAndImeiQueryButtonsOpenTheGuide)
-{
+TEST_F(QueryBehaviourTest, GuideAndImeiQueryButtonsOpenTheGuide) {
     search(QStringLiteral("abc"));
     click(guideButton);
     click(imeiQueryButton);
@@ -314,8 +321,7 @@ TEST_F(QueryBehaviourTest, GuideAndImeiQueryButtonsOpenTheGuide)
     EXPECT_EQ(focused(), imeiQueryButton);
 }
 
-TEST_F(QueryBehaviourTest, TheGuideOpenedModallyGivesTheFocusBackToItsButton)
-{
+TEST_F(QueryBehaviourTest, TheGuideOpenedModallyGivesTheFocusBackToItsButton) {
     delete window.data();
     window = new QueryWindow([] {
         QWidget guide;

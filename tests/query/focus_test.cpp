@@ -15,8 +15,8 @@ namespace {
 
 using QueryFocusTest = QueryWindowTest;
 
-std::vector<QWidget*> walk(QueryWindowTest& t, Qt::Key key, Qt::KeyboardModifiers modifiers, int steps)
-{
+std::vector<QWidget*> walk(QueryWindowTest& t, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                           int steps) {
     std::vector<QWidget*> visited;
     for (int i = 0; i < steps; ++i) {
         t.key(key, modifiers);
@@ -25,22 +25,22 @@ std::vector<QWidget*> walk(QueryWindowTest& t, Qt::Key key, Qt::KeyboardModifier
     return visited;
 }
 
-TEST_F(QueryFocusTest, TabWalksTheShownControlsInFocusOrderAndWraps)
-{
+TEST_F(QueryFocusTest, TabWalksTheShownControlsInFocusOrderAndWraps) {
     // At start the clear button and the contact buttons are hidden; the catalogue box, out of
     // sight, counts.
     ASSERT_EQ(focused(), searchBox);
-    EXPECT_EQ(walk(*this, Qt::Key_Tab, Qt::NoModifier, 5),
-              (std::vector<QWidget*>{searchButton, catalogueBox, resultBox, guideButton, searchBox}));
-    EXPECT_EQ(walk(*this, Qt::Key_Backtab, Qt::ShiftModifier, 5),
-              (std::vector<QWidget*>{guideButton, resultBox, catalogueBox, searchButton, searchBox}));
+    EXPECT_EQ(
+        walk(*this, Qt::Key_Tab, Qt::NoModifier, 5),
+        (std::vector<QWidget*>{searchButton, catalogueBox, resultBox, guideButton, searchBox}));
+    EXPECT_EQ(
+        walk(*this, Qt::Key_Backtab, Qt::ShiftModifier, 5),
+        (std::vector<QWidget*>{guideButton, resultBox, catalogueBox, searchButton, searchBox}));
     // Tab moves on from the multi-line boxes instead of inserting a tab character.
     EXPECT_EQ(catalogueBox->gbkText(), std::string(builtInCatalogue()));
     EXPECT_TRUE(resultText().isEmpty());
 }
 
-TEST_F(QueryFocusTest, TabReachesEveryControlWhenAllAreShown)
-{
+TEST_F(QueryFocusTest, TabReachesEveryControlWhenAllAreShown) {
     search(QStringLiteral("abc"));
     ASSERT_TRUE(shown(clearButton) && shown(qqContactButton) && shown(imeiQueryButton));
     // Leaving the search box by Tab and coming back runs the got-focus rule, which hides the
@@ -56,8 +56,7 @@ TEST_F(QueryFocusTest, TabReachesEveryControlWhenAllAreShown)
 
 class EscapeFrom : public QueryWindowTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(EscapeFrom, ClosesTheWindowWhicheverControlHasTheFocus)
-{
+TEST_P(EscapeFrom, ClosesTheWindowWhicheverControlHasTheFocus) {
     search(QStringLiteral("abc")); // every control shown
     auto* control = window->findChild<QWidget*>(QString::fromUtf8(GetParam()));
     ASSERT_NE(control, nullptr);
@@ -77,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(QueryWindow, EscapeFrom,
                                            kGuideButtonName, kImeiQueryButtonName),
                          [](const auto& info) { return "control" + std::to_string(info.index); });
 
-TEST_F(QueryFocusTest, ArrowKeysDoNotMoveTheFocusFromAButton)
-{
+TEST_F(QueryFocusTest, ArrowKeysDoNotMoveTheFocusFromAButton) {
     click(guideButton);
     for (Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
         key(arrow);
@@ -86,8 +84,7 @@ TEST_F(QueryFocusTest, ArrowKeysDoNotMoveTheFocusFromAButton)
     EXPECT_EQ(outerHeight(), 63);
 }
 
-TEST_F(QueryFocusTest, HidingTheFocusedControlHandsTheFocusToTheSearchBox)
-{
+TEST_F(QueryFocusTest, HidingTheFocusedControlHandsTheFocusToTheSearchBox) {
     search(QStringLiteral("abc"));
     click(qqContactButton);
     ASSERT_EQ(focused(), qqContactButton);
@@ -100,8 +97,7 @@ TEST_F(QueryFocusTest, HidingTheFocusedControlHandsTheFocusToTheSearchBox)
     EXPECT_FALSE(shown(clearButton));
 }
 
-TEST_F(QueryFocusTest, AClosedContextMenuDoesNotRunTheGotFocusRule)
-{
+TEST_F(QueryFocusTest, AClosedContextMenuDoesNotRunTheGotFocusRule) {
     search(QStringLiteral("2013022"));
     ASSERT_TRUE(shown(clearButton));
     QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -115,8 +111,7 @@ TEST_F(QueryFocusTest, AClosedContextMenuDoesNotRunTheGotFocusRule)
     EXPECT_FALSE(shown(clearButton));
 }
 
-TEST_F(QueryFocusTest, ARecordInTheCollapsedWindowShowsWhenTheWindowIsActiveAgain)
-{
+TEST_F(QueryFocusTest, ARecordInTheCollapsedWindowShowsWhenTheWindowIsActiveAgain) {
     // Typed but not searched: turning away and back runs the got-focus rule on the saved
     // focus, which expands the window.
     click(searchBox);

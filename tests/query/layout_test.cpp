@@ -18,23 +18,23 @@
 namespace tovaline::test {
 namespace {
 
-QColor bgr(unsigned value)
-{
+QColor bgr(unsigned value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
 // The outer rectangle of a client window as the X server has it: the window manager's frame,
 // which is the client's parent.
-QRect xFrameOf(WId client)
-{
+QRect xFrameOf(WId client) {
     auto run = [](const QStringList& arguments) {
         QProcess xwininfo;
         xwininfo.start(QStringLiteral("xwininfo"), arguments);
         xwininfo.waitForFinished(5000);
         return QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
     };
-    const QString tree = run({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(client)});
-    const auto parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
+    const QString tree =
+        run({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(client)});
+    const auto parent =
+        QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
     if (!parent.hasMatch())
         return {};
     const QString info = run({QStringLiteral("-id"), parent.captured(1)});
@@ -49,12 +49,11 @@ QRect xFrameOf(WId client)
 }
 
 class QueryLayoutTest : public QueryWindowTest {
-public:
+  public:
     void SetUp() override {} // each test builds the window the way it needs
 };
 
-TEST_F(QueryLayoutTest, IsCreatedWithTheFormSizeCentredOnThePrimaryScreen)
-{
+TEST_F(QueryLayoutTest, IsCreatedWithTheFormSizeCentredOnThePrimaryScreen) {
     createWindow(/*show=*/true, /*activate=*/false);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint centred((screen.width() - 208) / 2, (screen.height() - 214) / 2);
@@ -72,8 +71,7 @@ TEST_F(QueryLayoutTest, IsCreatedWithTheFormSizeCentredOnThePrimaryScreen)
     EXPECT_EQ(xFrameOf(window->winId()), QRect(centred, QSize(208, 63)));
 }
 
-TEST_F(QueryLayoutTest, KeepsItsTopLeftCornerWhenTheHeightChanges)
-{
+TEST_F(QueryLayoutTest, KeepsItsTopLeftCornerWhenTheHeightChanges) {
     createWindow();
     const QPoint corner = outer().topLeft();
     search(QStringLiteral("2013022"));
@@ -96,8 +94,7 @@ TEST_F(QueryLayoutTest, KeepsItsTopLeftCornerWhenTheHeightChanges)
     EXPECT_GE(window->height(), 178);
 }
 
-TEST_F(QueryLayoutTest, HasAFixedFrameWithOnlyACloseButtonAndItsOwnTaskbarEntry)
-{
+TEST_F(QueryLayoutTest, HasAFixedFrameWithOnlyACloseButtonAndItsOwnTaskbarEntry) {
     createWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tovaline4.0"));
     const Qt::WindowFlags flags = window->windowFlags();
@@ -124,15 +121,14 @@ struct ControlSpec {
     const char* accessibleName;
 };
 
-void PrintTo(const ControlSpec& spec, std::ostream* out)
-{
+void PrintTo(const ControlSpec& spec, std::ostream* out) {
     *out << spec.name;
 }
 
-class ControlPlacement : public QueryLayoutTest, public ::testing::WithParamInterface<ControlSpec> {};
+class ControlPlacement : public QueryLayoutTest,
+                         public ::testing::WithParamInterface<ControlSpec> {};
 
-TEST_P(ControlPlacement, HasItsFormPlaceSizeVisibilityAndName)
-{
+TEST_P(ControlPlacement, HasItsFormPlaceSizeVisibilityAndName) {
     createWindow();
     const ControlSpec& spec = GetParam();
     auto* control = window->findChild<QWidget*>(QString::fromUtf8(spec.name));
@@ -163,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlSpec{kSearchButtonName, {157, 4, 40, 30}, true, "搜索"},
                       ControlSpec{kSearchBoxName, {33, 4, 120, 30}, true, "搜索框"}));
 
-TEST_F(QueryLayoutTest, StacksTheControlsFirstTopmost)
-{
+TEST_F(QueryLayoutTest, StacksTheControlsFirstTopmost) {
     createWindow();
     // Qt keeps a parent's children in stacking order, lowest first.
     std::vector<QWidget*> stacked;
-    const std::vector<QWidget*> controls{imeiQueryButton, guideButton, qqContactButton, clearButton,
-                                         resultBox,       catalogueBox, searchButton,   searchBox};
+    const std::vector<QWidget*> controls{imeiQueryButton, guideButton, qqContactButton,
+                                         clearButton,     resultBox,   catalogueBox,
+                                         searchButton,    searchBox};
     for (QObject* child : window->children())
         if (std::find(controls.begin(), controls.end(), child) != controls.end())
             stacked.insert(stacked.begin(), static_cast<QWidget*>(child));
@@ -184,8 +180,7 @@ TEST_F(QueryLayoutTest, StacksTheControlsFirstTopmost)
     EXPECT_EQ(window->childAt(30, 160), imeiQueryButton);
 }
 
-TEST_F(QueryLayoutTest, EditBoxesHaveTheirColoursFontsAndText)
-{
+TEST_F(QueryLayoutTest, EditBoxesHaveTheirColoursFontsAndText) {
     createWindow();
     EXPECT_EQ(searchBox->font().pixelSize(), 20);
     EXPECT_TRUE(searchBox->font().bold());
@@ -209,8 +204,7 @@ TEST_F(QueryLayoutTest, EditBoxesHaveTheirColoursFontsAndText)
     EXPECT_GT(catalogueBox->x(), window->width());
 }
 
-TEST_F(QueryLayoutTest, ButtonsHaveTheirCaptionsTooltipsFontsAndColours)
-{
+TEST_F(QueryLayoutTest, ButtonsHaveTheirCaptionsTooltipsFontsAndColours) {
     createWindow();
     const QColor red = bgr(0x0000FF), grey = bgr(0xECECEC), silver = bgr(0xC0C0C0);
     const QColor linkBlue = bgr(0xFF8800), green = bgr(0x008000), white = bgr(0xFFFFFF);
@@ -259,13 +253,13 @@ TEST_F(QueryLayoutTest, ButtonsHaveTheirCaptionsTooltipsFontsAndColours)
     EXPECT_EQ(imei.background.normal, QApplication::palette().color(QPalette::Button));
 }
 
-TEST_F(QueryLayoutTest, ChatLinkGoesToTheQqChatServiceOverHttps)
-{
+TEST_F(QueryLayoutTest, ChatLinkGoesToTheQqChatServiceOverHttps) {
     const QUrl link = QueryWindow::chatLink();
     EXPECT_EQ(link.scheme(), QStringLiteral("https"));
     EXPECT_EQ(link.host(), QStringLiteral("wpa.qq.com"));
-    EXPECT_THAT(link.toString().toStdString(),
-                ::testing::MatchesRegex("https://wpa\\.qq\\.com/msgrd\\?v=3&uin=[0-9]+&site=qq&menu=yes"));
+    EXPECT_THAT(
+        link.toString().toStdString(),
+        ::testing::MatchesRegex("https://wpa\\.qq\\.com/msgrd\\?v=3&uin=[0-9]+&site=qq&menu=yes"));
 }
 
 } // namespace

@@ -13,8 +13,7 @@
 
 namespace tovaline::test {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
+bool waitFor(const std::function<bool()>& done, int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!done()) {
         if (deadline.hasExpired())
@@ -24,8 +23,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
-MessageBoxCloser::MessageBoxCloser()
-{
+MessageBoxCloser::MessageBoxCloser() {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -46,25 +44,23 @@ MessageBoxCloser::~MessageBoxCloser() = default;
 // Receives the URLs that QDesktopServices would hand to a browser.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit UrlCatcher(std::vector<QUrl>* urls) : urls_(urls) {}
-public slots:
+  public slots:
     void open(const QUrl& url) { urls_->push_back(url); }
 
-private:
+  private:
     std::vector<QUrl>* urls_;
 };
 
-void QueryWindowTest::SetUp()
-{
+void QueryWindowTest::SetUp() {
     urlCatcher_ = new UrlCatcher(&openedUrls);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), urlCatcher_, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), urlCatcher_, "open");
     createWindow();
 }
 
-void QueryWindowTest::createWindow(bool show, bool activate)
-{
+void QueryWindowTest::createWindow(bool show, bool activate) {
     window = new QueryWindow([this] { ++guideOpenings; });
     searchBox = find<SearchBox>(kSearchBoxName);
     searchButton = find<SuperButton>(kSearchButtonName);
@@ -90,8 +86,7 @@ void QueryWindowTest::createWindow(bool show, bool activate)
         << "outer height " << outer().height();
 }
 
-void QueryWindowTest::TearDown()
-{
+void QueryWindowTest::TearDown() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     delete urlCatcher_;
@@ -99,15 +94,14 @@ void QueryWindowTest::TearDown()
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->windowType() == Qt::ToolTip || widget->inherits("QTipLabel"))
             continue;
-        ADD_FAILURE() << "top-level window left behind: " << widget->metaObject()->className() << " "
-                      << widget->objectName().toStdString();
+        ADD_FAILURE() << "top-level window left behind: " << widget->metaObject()->className()
+                      << " " << widget->objectName().toStdString();
         delete widget;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-template <typename T> T* QueryWindowTest::find(const char* formName)
-{
+template <typename T> T* QueryWindowTest::find(const char* formName) {
     T* control = window ? window->findChild<T*>(QString::fromUtf8(formName)) : nullptr;
     if (!control)
         ADD_FAILURE() << "the query window has no " << T::staticMetaObject.className() << " named "
@@ -115,71 +109,58 @@ template <typename T> T* QueryWindowTest::find(const char* formName)
     return control;
 }
 
-QRect QueryWindowTest::outer() const
-{
+QRect QueryWindowTest::outer() const {
     return window->frameGeometry();
 }
 
-bool QueryWindowTest::waitForOuterHeight(int height)
-{
+bool QueryWindowTest::waitForOuterHeight(int height) {
     return waitFor([&] { return outer().height() == height; });
 }
 
-QWidget* QueryWindowTest::focused() const
-{
+QWidget* QueryWindowTest::focused() const {
     return QApplication::focusWidget();
 }
 
-void QueryWindowTest::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
+void QueryWindowTest::key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
     QTest::keyClick(target, key, modifiers);
 }
 
-void QueryWindowTest::type(const QString& latinText)
-{
+void QueryWindowTest::type(const QString& latinText) {
     QTest::keyClicks(QApplication::focusWidget(), latinText);
 }
 
-void QueryWindowTest::click(QWidget* control)
-{
+void QueryWindowTest::click(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(control->width() / 2, 5));
 }
 
-void QueryWindowTest::search(const QString& latinText)
-{
+void QueryWindowTest::search(const QString& latinText) {
     click(searchBox);
     type(latinText);
     key(Qt::Key_Return);
 }
 
-std::string QueryWindowTest::searchText() const
-{
+std::string QueryWindowTest::searchText() const {
     return searchBox->gbkText();
 }
 
-QString QueryWindowTest::resultText() const
-{
+QString QueryWindowTest::resultText() const {
     return resultBox->toPlainText();
 }
 
-std::string QueryWindowTest::resultBytes() const
-{
+std::string QueryWindowTest::resultBytes() const {
     return resultBox->gbkText();
 }
 
-QColor QueryWindowTest::resultColour() const
-{
+QColor QueryWindowTest::resultColour() const {
     return resultBox->textColour();
 }
 
-bool QueryWindowTest::shown(QWidget* control) const
-{
+bool QueryWindowTest::shown(QWidget* control) const {
     return !control->isHidden();
 }
 
-void QueryWindowTest::turnAwayAndBack()
-{
+void QueryWindowTest::turnAwayAndBack() {
     QWidget other;
     other.setWindowTitle(QStringLiteral("another application"));
     other.resize(200, 100);
@@ -192,15 +173,14 @@ void QueryWindowTest::turnAwayAndBack()
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-QString shownResultOf(const char* utf8)
-{
+QString shownResultOf(const char* utf8) {
     return QString::fromStdString(displayText(utf8ToGbk(utf8).value()));
 }
 
-QString promptText()
-{
-    return shownResultOf("\r\n请输入小米手机设备型号点击搜索\r\n\r\n比如小米手机的型号：2013022\r\n\r\n"
-                         "也可搜索机型关键字查询\r\n\r\n查询内容仅供参考，请以实际机型为准！");
+QString promptText() {
+    return shownResultOf(
+        "\r\n请输入小米手机设备型号点击搜索\r\n\r\n比如小米手机的型号：2013022\r\n\r\n"
+        "也可搜索机型关键字查询\r\n\r\n查询内容仅供参考，请以实际机型为准！");
 }
 
 } // namespace tovaline::test

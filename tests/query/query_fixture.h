@@ -20,7 +20,7 @@ namespace tovaline {
 class ByteTextEdit;
 class SearchBox;
 class SuperButton;
-}
+} // namespace tovaline
 
 namespace tovaline::test {
 
@@ -39,12 +39,12 @@ struct SeenBox {
 // Accepts every QMessageBox that comes up while it lives, noting what it showed. Arm it before
 // the call that opens the box: the box's own loop runs the timer.
 class MessageBoxCloser {
-public:
+  public:
     MessageBoxCloser();
     ~MessageBoxCloser();
     const std::vector<SeenBox>& seen() const { return seen_; }
 
-private:
+  private:
     QTimer timer_;
     std::vector<SeenBox> seen_;
 };
@@ -52,7 +52,7 @@ private:
 // Builds the real query window for each test, shown and active, and finds its controls by their
 // form names. After each test no top-level window of the test may be left.
 class QueryWindowTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override;
     void TearDown() override;
 
@@ -93,7 +93,7 @@ public:
     SuperButton* guideButton = nullptr;
     SuperButton* imeiQueryButton = nullptr;
 
-private:
+  private:
     template <typename T> T* find(const char* formName);
     QObject* urlCatcher_ = nullptr;
 };

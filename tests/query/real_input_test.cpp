@@ -15,8 +15,7 @@ namespace tovaline::test {
 namespace {
 
 // Runs xdotool while the event loop goes on, so the window sees the input as it arrives.
-bool xdotool(const QStringList& arguments)
-{
+bool xdotool(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     if (!process.waitForStarted(5000))
@@ -26,24 +25,21 @@ bool xdotool(const QStringList& arguments)
 }
 
 class RealInputTest : public QueryWindowTest {
-public:
-    void typeAndEnter(const char* text)
-    {
+  public:
+    void typeAndEnter(const char* text) {
         ASSERT_TRUE(xdotool({"type", "--delay", "30", QString::fromLatin1(text)}));
         ASSERT_TRUE(waitFor([&] { return searchText() == text; }));
         ASSERT_TRUE(xdotool({"key", "Return"}));
     }
 
-    void clickAt(QWidget* control, QPoint at)
-    {
+    void clickAt(QWidget* control, QPoint at) {
         const QPoint global = control->mapToGlobal(at);
-        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()),
-                             "click", "1"}));
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(global.x()),
+                             QString::number(global.y()), "click", "1"}));
     }
 };
 
-TEST_F(RealInputTest, TypingACodeAndEnterShowsItsRecordInBlue)
-{
+TEST_F(RealInputTest, TypingACodeAndEnterShowsItsRecordInBlue) {
     typeAndEnter("2013022");
     ASSERT_TRUE(waitForOuterHeight(215));
     EXPECT_THAT(resultText().toStdString(), ::testing::HasSubstr("设备型号：2013022"));
@@ -54,8 +50,7 @@ TEST_F(RealInputTest, TypingACodeAndEnterShowsItsRecordInBlue)
     EXPECT_EQ(focused(), searchBox);
 }
 
-TEST_F(RealInputTest, AMissShowsTheRedNotFoundTextAndBothContactButtons)
-{
+TEST_F(RealInputTest, AMissShowsTheRedNotFoundTextAndBothContactButtons) {
     typeAndEnter("abc");
     ASSERT_TRUE(waitFor([&] { return shown(qqContactButton); }));
     EXPECT_EQ(outerHeight(), 215);
@@ -65,8 +60,7 @@ TEST_F(RealInputTest, AMissShowsTheRedNotFoundTextAndBothContactButtons)
     EXPECT_TRUE(qqContactButton->isVisible()); // on screen, not just shown
 }
 
-TEST_F(RealInputTest, TheClearButtonEmptiesTheBoxAndCollapsesTheWindow)
-{
+TEST_F(RealInputTest, TheClearButtonEmptiesTheBoxAndCollapsesTheWindow) {
     typeAndEnter("2013022");
     ASSERT_TRUE(waitFor([&] { return shown(clearButton); }));
     clickAt(clearButton, {14, 14});
@@ -76,8 +70,7 @@ TEST_F(RealInputTest, TheClearButtonEmptiesTheBoxAndCollapsesTheWindow)
     EXPECT_EQ(focused(), searchBox);
 }
 
-TEST_F(RealInputTest, ComingBackFromAnotherWindowRunsTheFocusRule)
-{
+TEST_F(RealInputTest, ComingBackFromAnotherWindowRunsTheFocusRule) {
     typeAndEnter("2013022");
     ASSERT_TRUE(waitFor([&] { return shown(clearButton); }));
     QWidget other;
@@ -94,13 +87,12 @@ TEST_F(RealInputTest, ComingBackFromAnotherWindowRunsTheFocusRule)
     EXPECT_EQ(outerHeight(), 215);
 }
 
-TEST_F(RealInputTest, DraggingTheBackgroundMovesTheWindow)
-{
+TEST_F(RealInputTest, DraggingTheBackgroundMovesTheWindow) {
     const QPoint before = outer().topLeft();
     const QPoint grip = window->mapToGlobal(QPoint(31, 15)); // between the guide button and the box
     ASSERT_EQ(window->childAt(31, 15), nullptr);
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y()),
-                         "mousedown", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(grip.x()),
+                         QString::number(grip.y()), "mousedown", "1"}));
     QTest::qWait(100);
     for (int step = 1; step <= 4; ++step) {
         ASSERT_TRUE(xdotool({"mousemove", QString::number(grip.x() + 10 * step),
@@ -113,8 +105,7 @@ TEST_F(RealInputTest, DraggingTheBackgroundMovesTheWindow)
     EXPECT_EQ(outer().size(), QSize(208, 63));
 }
 
-TEST_F(RealInputTest, EscapeClosesTheWindow)
-{
+TEST_F(RealInputTest, EscapeClosesTheWindow) {
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }));
 }

@@ -22,23 +22,20 @@ using tovaline::QueryWindow;
 
 QString outputDir;
 
-void save(const QString& name, QRect area)
-{
+void save(const QString& name, QRect area) {
     QTest::qWait(300); // let the window manager and the window finish drawing
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-                                                                      area.height());
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
+                                                                      area.width(), area.height());
     const QString path = QDir(outputDir).filePath(name);
     std::printf("%s %s\n", qPrintable(path), shot.save(path) ? "saved" : "NOT saved");
     std::fflush(stdout);
 }
 
-QRect around(const QRect& rect)
-{
+QRect around(const QRect& rect) {
     return rect.adjusted(-8, -8, 8, 8);
 }
 
-tovaline::SearchBox* replaceSearchText(QueryWindow& window, const QString& text)
-{
+tovaline::SearchBox* replaceSearchText(QueryWindow& window, const QString& text) {
     auto* box = window.findChild<tovaline::SearchBox*>(QStringLiteral("小米搜索编辑框1"));
     box->setFocus();
     box->selectAll();
@@ -47,15 +44,13 @@ tovaline::SearchBox* replaceSearchText(QueryWindow& window, const QString& text)
     return box;
 }
 
-void searchFor(QueryWindow& window, const QString& text)
-{
+void searchFor(QueryWindow& window, const QString& text) {
     QTest::keyClick(replaceSearchText(window, text), Qt::Key_Return);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
     tovaline::installFontSubstitutions();
     outputDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");

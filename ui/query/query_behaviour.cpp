@@ -23,15 +23,14 @@ namespace tovaline {
 
 namespace {
 
-QString fromGbk(const std::string& gbk)
-{
-    return QString::fromStdString(gbkToUtf8(gbk)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+QString fromGbk(const std::string& gbk) {
+    return QString::fromStdString(gbkToUtf8(gbk))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
 
-void QueryWindow::connectHandlers()
-{
+void QueryWindow::connectHandlers() {
     connect(searchBox_, &SearchBox::gotFocus, this, &QueryWindow::onSearchBoxGotFocus);
     connect(searchBox_, &SearchBox::keyDown, this, &QueryWindow::onSearchBoxKeyDown);
     connect(searchButton_, &QAbstractButton::clicked, this, &QueryWindow::runLookup);
@@ -44,8 +43,7 @@ void QueryWindow::connectHandlers()
 // Runs on every focus gain of the search box: an empty box collapses the window to its search
 // row; a box with text shows the result area, the result being the one for that text or an
 // older one, and hides the clear button until the next search.
-void QueryWindow::onSearchBoxGotFocus()
-{
+void QueryWindow::onSearchBoxGotFocus() {
     if (searchFocusFromPopup_)
         return;
     if (searchBox_->gbkText().empty()) {
@@ -56,15 +54,13 @@ void QueryWindow::onSearchBoxGotFocus()
     clearButton_->hide();
 }
 
-void QueryWindow::onSearchBoxKeyDown(int keyCode, int /*modifiers*/)
-{
+void QueryWindow::onSearchBoxKeyDown(int keyCode, int /*modifiers*/) {
     // Key code 13 is either Enter key, whatever the modifiers; every auto-repeat counts.
     if (keyCode == 13)
         runLookup();
 }
 
-void QueryWindow::runLookup()
-{
+void QueryWindow::runLookup() {
     // The lookup reads the built-in catalogue, not the catalogue box: the box is editable and
     // sits in the focus order out of sight, so text typed into it by mistake would otherwise
     // silently change every later result.
@@ -77,18 +73,15 @@ void QueryWindow::runLookup()
     }
 }
 
-void QueryWindow::apply(const SetHeight& effect)
-{
+void QueryWindow::apply(const SetHeight& effect) {
     setOuterHeight(this, effect.outerHeight);
 }
 
-void QueryWindow::apply(const SetColour& effect)
-{
+void QueryWindow::apply(const SetColour& effect) {
     resultBox_->setTextColour(query::fromBgr(effect.bgr));
 }
 
-void QueryWindow::apply(const SetText& effect)
-{
+void QueryWindow::apply(const SetText& effect) {
     const QString before = resultBox_->toPlainText();
     resultBox_->setGbkText(effect.gbk);
     // Screen readers announce the new result even though the focus stays in the search box.
@@ -99,19 +92,23 @@ void QueryWindow::apply(const SetText& effect)
     }
 }
 
-void QueryWindow::apply(const SetVisible& effect)
-{
+void QueryWindow::apply(const SetVisible& effect) {
     SuperButton* button = nullptr;
     switch (effect.button) {
-    case Button::Clear: button = clearButton_; break;
-    case Button::QqContact: button = qqContactButton_; break;
-    case Button::ImeiQuery: button = imeiQueryButton_; break;
+    case Button::Clear:
+        button = clearButton_;
+        break;
+    case Button::QqContact:
+        button = qqContactButton_;
+        break;
+    case Button::ImeiQuery:
+        button = imeiQueryButton_;
+        break;
     }
     button->setVisible(effect.shown);
 }
 
-void QueryWindow::apply(const ShowMessage& effect)
-{
+void QueryWindow::apply(const ShowMessage& effect) {
     // No owner window, but modal for the whole program; the result is not used.
     QMessageBox box(QMessageBox::NoIcon, fromGbk(effect.gbkTitle), fromGbk(effect.gbkText),
                     QMessageBox::Ok);
@@ -119,8 +116,7 @@ void QueryWindow::apply(const ShowMessage& effect)
     box.exec();
 }
 
-void QueryWindow::clearSearch()
-{
+void QueryWindow::clearSearch() {
     if (searchBox_->gbkText().empty())
         return;
     searchBox_->setGbkText({});
@@ -129,14 +125,12 @@ void QueryWindow::clearSearch()
     clearButton_->hide();
 }
 
-void QueryWindow::openChatLink()
-{
+void QueryWindow::openChatLink() {
     // Whether a browser could be started is not the window's business: nothing is reported.
     QDesktopServices::openUrl(chatLink());
 }
 
-void QueryWindow::openGuide()
-{
+void QueryWindow::openGuide() {
     if (openGuide_)
         openGuide_();
 }

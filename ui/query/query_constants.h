@@ -8,8 +8,7 @@
 namespace tovaline::query {
 
 // The design gives colours as Windows COLORREF values, 0x00BBGGRR.
-inline QColor fromBgr(std::uint32_t bgr)
-{
+inline QColor fromBgr(std::uint32_t bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 

@@ -13,24 +13,21 @@
 
 namespace tovaline {
 
-bool QueryWindow::canTakeFocus(const QWidget* control)
-{
+bool QueryWindow::canTakeFocus(const QWidget* control) {
     // Shown means the control's own visibility: the catalogue box out of sight to the right
     // and the result box below a collapsed window still count.
-    return control && !control->isHidden() && control->isEnabled()
-        && (control->focusPolicy() & Qt::TabFocus);
+    return control && !control->isHidden() && control->isEnabled() &&
+           (control->focusPolicy() & Qt::TabFocus);
 }
 
-QWidget* QueryWindow::firstFocusableControl() const
-{
+QWidget* QueryWindow::firstFocusableControl() const {
     for (QWidget* control : focusOrder_)
         if (canTakeFocus(control))
             return control;
     return nullptr;
 }
 
-void QueryWindow::moveFocus(int step)
-{
+void QueryWindow::moveFocus(int step) {
     const int count = int(focusOrder_.size());
     int index = -1;
     for (int i = 0; i < count; ++i)
@@ -47,8 +44,7 @@ void QueryWindow::moveFocus(int step)
     }
 }
 
-bool QueryWindow::takeWindowKey(QKeyEvent* event)
-{
+bool QueryWindow::takeWindowKey(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     switch (event->key()) {
@@ -69,8 +65,7 @@ bool QueryWindow::takeWindowKey(QKeyEvent* event)
 }
 
 // Sees the events of the eight controls before they do.
-bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool QueryWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -97,7 +92,8 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
         // A context menu closing returns the focus to the search box; the box never really
         // lost it, so the got-focus rule does not run for that.
         if (watched == searchBox_)
-            searchFocusFromPopup_ = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+            searchFocusFromPopup_ =
+                static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
         break;
     default:
         break;
@@ -105,8 +101,7 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool QueryWindow::event(QEvent* event)
-{
+bool QueryWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         if (takeWindowKey(static_cast<QKeyEvent*>(event)))
@@ -136,8 +131,7 @@ bool QueryWindow::event(QEvent* event)
 // Called by Qt when the focused control is hidden or disabled (and when the window is activated
 // without a focused control): the focus goes to the first control of the focus order that can
 // take it, which is always the search box.
-bool QueryWindow::focusNextPrevChild(bool /*next*/)
-{
+bool QueryWindow::focusNextPrevChild(bool /*next*/) {
     QWidget* first = firstFocusableControl();
     if (!first)
         return false;
@@ -145,8 +139,7 @@ bool QueryWindow::focusNextPrevChild(bool /*next*/)
     return true;
 }
 
-void QueryWindow::mousePressEvent(QMouseEvent* event)
-{
+void QueryWindow::mousePressEvent(QMouseEvent* event) {
     // Only presses on the background arrive here (the controls take their own): the window
     // moves as if its title bar had been grabbed.
     if (event->button() == Qt::LeftButton && windowHandle()) {

@@ -20,8 +20,8 @@ using query::fromBgr;
 
 namespace {
 
-constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 const QColor kLightGrey = fromBgr(0xECECEC);
 const QColor kSilver = fromBgr(0xC0C0C0);
@@ -32,16 +32,15 @@ const QColor kBlue = fromBgr(0xFF0000);
 const QColor kLinkBlue = fromBgr(0xFF8800);
 const QColor kLinkGreen = fromBgr(0x008000);
 
-void setBoxColours(ByteTextEdit* box, const QColor& text, const QColor& base)
-{
+void setBoxColours(ByteTextEdit* box, const QColor& text, const QColor& base) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, base);
     box->setPalette(palette);
     box->setTextColour(text);
 }
 
-SuperButton::Look redCaptionLook(const QString& caption, const QString& toolTip, const QFont& font)
-{
+SuperButton::Look redCaptionLook(const QString& caption, const QString& toolTip,
+                                 const QFont& font) {
     SuperButton::Look look;
     look.caption = caption;
     look.toolTip = toolTip;
@@ -53,8 +52,7 @@ SuperButton::Look redCaptionLook(const QString& caption, const QString& toolTip,
 }
 
 SuperButton::Look linkCaptionLook(const QString& caption, const QString& toolTip, const QFont& font,
-                                  const QColor& background)
-{
+                                  const QColor& background) {
     SuperButton::Look look;
     look.caption = caption;
     look.toolTip = toolTip;
@@ -65,8 +63,7 @@ SuperButton::Look linkCaptionLook(const QString& caption, const QString& toolTip
     return look;
 }
 
-SuperButton::Look searchButtonLook()
-{
+SuperButton::Look searchButtonLook() {
     SuperButton::Look look;
     look.toolTip = QStringLiteral("搜索");
     look.background = {kLightGrey, kSilver, kSilver};
@@ -78,8 +75,7 @@ SuperButton::Look searchButtonLook()
 }
 
 template <typename Control>
-Control* place(Control* control, const char* formName, const QString& accessibleName, QRect rect)
-{
+Control* place(Control* control, const char* formName, const QString& accessibleName, QRect rect) {
     control->setObjectName(QString::fromUtf8(formName));
     control->setAccessibleName(accessibleName);
     control->setGeometry(rect);
@@ -89,8 +85,7 @@ Control* place(Control* control, const char* formName, const QString& accessible
 } // namespace
 
 QueryWindow::QueryWindow(GuideOpener openGuide, QWidget* parent)
-    : QWidget(parent, kFrame), openGuide_(std::move(openGuide))
-{
+    : QWidget(parent, kFrame), openGuide_(std::move(openGuide)) {
     setWindowTitle(QStringLiteral("Tovaline4.0"));
     setWindowIcon(pictures::applicationIcon());
     setAccessibleName(QStringLiteral("Tovaline4.0"));
@@ -110,56 +105,59 @@ QueryWindow::QueryWindow(GuideOpener openGuide, QWidget* parent)
 
 QueryWindow::~QueryWindow() = default;
 
-QUrl QueryWindow::chatLink()
-{
+QUrl QueryWindow::chatLink() {
     return QUrl(QStringLiteral("https://%1/msgrd?v=3&uin=%2&site=qq&menu=yes")
                     .arg(QLatin1String(query::kChatHost), QLatin1String(query::kChatQqNumber)));
 }
 
-void QueryWindow::createControls()
-{
+void QueryWindow::createControls() {
     // The IMEI query button stands on the white result box, yet keeps the platform's
     // button face: read it from the application, not from this white window.
     const QColor buttonFace = QApplication::palette().color(QPalette::Active, QPalette::Button);
 
-    imeiQueryButton_ = place(
-        new SuperButton(linkCaptionLook(QStringLiteral("通过串号查询"), QStringLiteral("通过串号查询"),
-                                        pixelFont(QString(), 12, true, false), buttonFace),
+    imeiQueryButton_ =
+        place(new SuperButton(linkCaptionLook(QStringLiteral("通过串号查询"),
+                                              QStringLiteral("通过串号查询"),
+                                              pixelFont(QString(), 12, true, false), buttonFace),
+                              this),
+              "联系作者按钮2", QStringLiteral("通过串号查询"), {27, 154, 91, 24});
+
+    guideButton_ = place(
+        new SuperButton(redCaptionLook(QStringLiteral("？"), QStringLiteral("设备型号示意图"),
+                                       pixelFont(QStringLiteral("微软雅黑"), 14, true, false)),
                         this),
-        "联系作者按钮2", QStringLiteral("通过串号查询"), {27, 154, 91, 24});
+        "设备按钮2", QStringLiteral("设备型号示意图"), {4, 4, 25, 30});
 
-    guideButton_ = place(new SuperButton(redCaptionLook(QStringLiteral("？"), QStringLiteral("设备型号示意图"),
-                                                        pixelFont(QStringLiteral("微软雅黑"), 14, true, false)),
-                                         this),
-                         "设备按钮2", QStringLiteral("设备型号示意图"), {4, 4, 25, 30});
+    qqContactButton_ =
+        place(new SuperButton(linkCaptionLook(QLatin1String(query::kCaptionQqNumber), QString(),
+                                              pixelFont(QString(), 12, true, true), kWhite),
+                              this),
+              "联系作者按钮1", QStringLiteral("联系作者 QQ"), {94, 131, 75, 22});
 
-    qqContactButton_ = place(
-        new SuperButton(linkCaptionLook(QLatin1String(query::kCaptionQqNumber), QString(),
-                                        pixelFont(QString(), 12, true, true), kWhite),
-                        this),
-        "联系作者按钮1", QStringLiteral("联系作者 QQ"), {94, 131, 75, 22});
+    clearButton_ =
+        place(new SuperButton(redCaptionLook(QStringLiteral("X"), QStringLiteral("清空"),
+                                             pixelFont(QStringLiteral("@黑体"), 14, true, false)),
+                              this),
+              "清空按钮1", QStringLiteral("清空"), {124, 5, 28, 28});
 
-    clearButton_ = place(new SuperButton(redCaptionLook(QStringLiteral("X"), QStringLiteral("清空"),
-                                                        pixelFont(QStringLiteral("@黑体"), 14, true, false)),
-                                         this),
-                         "清空按钮1", QStringLiteral("清空"), {124, 5, 28, 28});
-
-    resultBox_ = place(new ByteTextEdit(this), "小米设备型号编辑框", QStringLiteral("查询结果"), {5, 40, 195, 145});
+    resultBox_ = place(new ByteTextEdit(this), "小米设备型号编辑框", QStringLiteral("查询结果"),
+                       {5, 40, 195, 145});
     resultBox_->setFrameShape(QFrame::NoFrame);
     resultBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBoxColours(resultBox_, kBlue, kWhite);
 
     // Lies right of the client area and is never seen; it still takes part in the focus order.
-    catalogueBox_ = place(new ByteTextEdit(this), "小米型号1", QStringLiteral("型号目录"), {272, 8, 200, 232});
+    catalogueBox_ =
+        place(new ByteTextEdit(this), "小米型号1", QStringLiteral("型号目录"), {272, 8, 200, 232});
     catalogueBox_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     catalogueBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     catalogueBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBoxColours(catalogueBox_, kBlack, kWhite);
     catalogueBox_->setGbkText(std::string(builtInCatalogue()));
 
-    searchButton_ = place(new SuperButton(searchButtonLook(), this), "小米搜索按钮1", QStringLiteral("搜索"),
-                          {157, 4, 40, 30});
+    searchButton_ = place(new SuperButton(searchButtonLook(), this), "小米搜索按钮1",
+                          QStringLiteral("搜索"), {157, 4, 40, 30});
 
     searchBox_ = place(new SearchBox(query::kSearchBoxMaxBytes, this), "小米搜索编辑框1",
                        QStringLiteral("搜索框"), {33, 4, 120, 30});
@@ -181,8 +179,7 @@ void QueryWindow::createControls()
         setTabOrder(focusOrder_[i - 1], focusOrder_[i]);
 }
 
-void QueryWindow::stackControls()
-{
+void QueryWindow::stackControls() {
     // The focus order is the stacking order read from its end: raising the controls in focus
     // order leaves the IMEI query button topmost and the search box lowest, so the clear button
     // covers the right end of the search box and the contact buttons lie on the result box.

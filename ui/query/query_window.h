@@ -30,7 +30,7 @@ struct ShowMessage;
 class QueryWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(QueryWindow)
-public:
+  public:
     // Opens the guide window modally and returns once it is closed. Injected so that the
     // window does not depend on how (or whether) the guide module is loaded.
     using GuideOpener = std::function<void()>;
@@ -43,13 +43,13 @@ public:
     // The QQ chat link opened by the QQ contact button.
     static QUrl chatLink();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     // Layout (query_window.cpp).
     void createControls();
     void stackControls();
