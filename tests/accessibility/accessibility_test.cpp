@@ -36,8 +36,7 @@ struct Control {
     const char* name;
 };
 
-void PrintTo(const Control& control, std::ostream* out)
-{
+void PrintTo(const Control& control, std::ostream* out) {
     *out << control.formName;
 }
 
@@ -65,9 +64,8 @@ const Control kControls[] = {
 // Both windows, built once for all tests: the guide window with its real web view (on a blank
 // page, so nothing goes to the network).
 class Windows {
-public:
-    static Windows& get()
-    {
+  public:
+    static Windows& get() {
         if (!instance) {
             instance = new Windows;
             // The guide window builds its web view once it is on screen.
@@ -77,15 +75,13 @@ public:
         }
         return *instance;
     }
-    static void destroy()
-    {
+    static void destroy() {
         if (instance)
             delete instance->guide.data();
         delete instance;
         instance = nullptr;
     }
-    QWidget* window(Window which) const
-    {
+    QWidget* window(Window which) const {
         return which == Window::Query ? static_cast<QWidget*>(query.get()) : guide.data();
     }
 
@@ -93,20 +89,18 @@ public:
     QPointer<GuideWindow> guide =
         new GuideWindow(QUrl(QStringLiteral("about:blank")), GuidePictures::builtIn());
 
-private:
+  private:
     static inline Windows* instance = nullptr;
 };
 
-QWidget* findControl(Window which, const char* formName)
-{
+QWidget* findControl(Window which, const char* formName) {
     QWidget* window = Windows::get().window(which);
     return window ? window->findChild<QWidget*>(QString::fromUtf8(formName)) : nullptr;
 }
 
 class ControlAccessibility : public testing::TestWithParam<Control> {};
 
-TEST_P(ControlAccessibility, RoleNameAndActions)
-{
+TEST_P(ControlAccessibility, RoleNameAndActions) {
     const Control& expected = GetParam();
     QWidget* control = findControl(expected.window, expected.formName);
     ASSERT_NE(control, nullptr) << "no control named " << expected.formName;
@@ -125,7 +119,8 @@ TEST_P(ControlAccessibility, RoleNameAndActions)
 
     if (expected.role == QAccessible::Button) {
         ASSERT_NE(face->actionInterface(), nullptr);
-        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
         EXPECT_TRUE(qobject_cast<QAbstractButton*>(control)) << "a button readers can press";
     }
     if (expected.role == QAccessible::EditableText)
@@ -139,29 +134,28 @@ INSTANTIATE_TEST_SUITE_P(BothWindows, ControlAccessibility, testing::ValuesIn(kC
 
 // Controls the window builds itself; the inner parts of Qt's composite widgets (scroll area
 // viewports and bars, the web view's render widget) are represented by their owner.
-std::vector<QWidget*> ownControls(QWidget* window)
-{
+std::vector<QWidget*> ownControls(QWidget* window) {
     std::vector<QWidget*> controls;
     for (QWidget* child : window->findChildren<QWidget*>()) {
         bool inner = child->objectName().startsWith(QLatin1String("qt_"));
         for (QWidget* up = child->parentWidget(); up && up != window; up = up->parentWidget())
-            inner = inner || qobject_cast<QAbstractScrollArea*>(up) || qobject_cast<QLineEdit*>(up)
-                    || qobject_cast<QWebEngineView*>(up);
+            inner = inner || qobject_cast<QAbstractScrollArea*>(up) ||
+                    qobject_cast<QLineEdit*>(up) || qobject_cast<QWebEngineView*>(up);
         if (!inner)
             controls.push_back(child);
     }
     return controls;
 }
 
-TEST(Accessibility, EveryControlOfBothWindowsIsInTheTable)
-{
+TEST(Accessibility, EveryControlOfBothWindowsIsInTheTable) {
     for (Window which : {Window::Query, Window::Guide}) {
         QWidget* window = Windows::get().window(which);
         ASSERT_NE(window, nullptr);
         for (QWidget* control : ownControls(window)) {
             bool listed = false;
             for (const Control& row : kControls)
-                listed = listed || (row.window == which && control->objectName() == QString::fromUtf8(row.formName));
+                listed = listed || (row.window == which &&
+                                    control->objectName() == QString::fromUtf8(row.formName));
             EXPECT_TRUE(listed) << "control without an accessibility check: "
                                 << control->metaObject()->className() << " \""
                                 << control->objectName().toStdString() << "\"";
@@ -169,8 +163,7 @@ TEST(Accessibility, EveryControlOfBothWindowsIsInTheTable)
     }
 }
 
-TEST(Accessibility, WindowsAreNamedByTheirCaptions)
-{
+TEST(Accessibility, WindowsAreNamedByTheirCaptions) {
     // Screen readers announce a window (and its title) when it becomes active only if it
     // presents itself as a window or dialog, not as a plain client area.
     const struct {
@@ -187,8 +180,7 @@ TEST(Accessibility, WindowsAreNamedByTheirCaptions)
     }
 }
 
-TEST(Accessibility, PressActionPressesTheButton)
-{
+TEST(Accessibility, PressActionPressesTheButton) {
     // The guide window's toggles change only what the window shows, so pressing them through
     // the accessibility interface is safe here; each press must toggle its panel.
     const struct {
@@ -215,14 +207,12 @@ TEST(Accessibility, PressActionPressesTheButton)
 std::vector<QAccessible::Event> g_resultBoxEvents;
 QObject* g_resultBox = nullptr;
 
-void recordResultBoxEvent(QAccessibleEvent* event)
-{
+void recordResultBoxEvent(QAccessibleEvent* event) {
     if (event->object() == g_resultBox)
         g_resultBoxEvents.push_back(event->type());
 }
 
-TEST(Accessibility, LookupAnnouncesItsResult)
-{
+TEST(Accessibility, LookupAnnouncesItsResult) {
     QueryWindow* window = Windows::get().query.get();
     auto* searchBox = qobject_cast<QLineEdit*>(findControl(Window::Query, "小米搜索编辑框1"));
     g_resultBox = findControl(Window::Query, "小米设备型号编辑框");
@@ -243,21 +233,21 @@ TEST(Accessibility, LookupAnnouncesItsResult)
     QAccessible::installUpdateHandler(previous);
     window->hide();
 
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(g_resultBox)->textInterface();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(g_resultBox)->textInterface();
     const QString result = text->text(0, text->characterCount());
     EXPECT_TRUE(result.contains(QStringLiteral("红米移动3G版"))) << result.toStdString();
     bool announced = false;
     for (QAccessible::Event type : g_resultBoxEvents)
-        announced = announced || type == QAccessible::TextUpdated || type == QAccessible::TextInserted
-                    || type == QAccessible::ValueChanged || type == QAccessible::NameChanged
-                    || type == QAccessible::Alert;
+        announced = announced || type == QAccessible::TextUpdated ||
+                    type == QAccessible::TextInserted || type == QAccessible::ValueChanged ||
+                    type == QAccessible::NameChanged || type == QAccessible::Alert;
     EXPECT_TRUE(announced) << "the result box told assistive technology nothing";
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) // test discovery at build time, without a display
         return RUN_ALL_TESTS();

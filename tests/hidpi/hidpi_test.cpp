@@ -31,19 +31,15 @@ using tovaline::GuideWindow;
 using tovaline::QueryWindow;
 namespace pictures = tovaline::pictures;
 
-qreal scale()
-{
+qreal scale() {
     return qApp->devicePixelRatio();
 }
 
-QString scaleTag()
-{
+QString scaleTag() {
     return QString::number(scale()) + QLatin1Char('x');
 }
 
-template <typename T = QWidget>
-T* control(QWidget* window, const char* formName)
-{
+template <typename T = QWidget> T* control(QWidget* window, const char* formName) {
     return window->findChild<T*>(QString::fromUtf8(formName));
 }
 
@@ -56,8 +52,7 @@ struct Match {
 
 // Compares `drawn` at `at` with `reference`, best over small shifts (placement may round
 // differently at fractional ratios).
-Match match(const QImage& drawn, QPoint at, const QImage& reference)
-{
+Match match(const QImage& drawn, QPoint at, const QImage& reference) {
     Match best{std::numeric_limits<double>::max(), at};
     for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
@@ -69,12 +64,13 @@ Match match(const QImage& drawn, QPoint at, const QImage& reference)
                     if (!drawn.rect().contains(p))
                         continue;
                     const QRgb a = drawn.pixel(p), b = reference.pixel(x, y);
-                    sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
-                           + std::abs(qBlue(a) - qBlue(b));
+                    sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                           std::abs(qBlue(a) - qBlue(b));
                     ++count;
                 }
             }
-            if (count > reference.width() * reference.height() / 2 && sum / (3.0 * count) < best.difference)
+            if (count > reference.width() * reference.height() / 2 &&
+                sum / (3.0 * count) < best.difference)
                 best = {sum / (3.0 * count), at + QPoint(dx, dy)};
         }
     }
@@ -84,17 +80,18 @@ Match match(const QImage& drawn, QPoint at, const QImage& reference)
 // Of the adjacent device-pixel rows (and columns) where the artwork changes, the share drawn
 // identical. A 1x bitmap enlarged pixel by pixel repeats every other row at a ratio of 2 and
 // every third at 1.5, so the share is 1/3 or more; real drawing at the ratio hardly repeats.
-double repeatedShare(const QImage& drawn, QPoint at, const QImage& reference)
-{
+double repeatedShare(const QImage& drawn, QPoint at, const QImage& reference) {
     const auto sameRows = [](const QImage& image, QPoint from, int width, int y) {
         for (int x = 0; x < width; ++x)
-            if (image.pixel(from.x() + x, from.y() + y) != image.pixel(from.x() + x, from.y() + y + 1))
+            if (image.pixel(from.x() + x, from.y() + y) !=
+                image.pixel(from.x() + x, from.y() + y + 1))
                 return false;
         return true;
     };
     const auto sameColumns = [](const QImage& image, QPoint from, int height, int x) {
         for (int y = 0; y < height; ++y)
-            if (image.pixel(from.x() + x, from.y() + y) != image.pixel(from.x() + x + 1, from.y() + y))
+            if (image.pixel(from.x() + x, from.y() + y) !=
+                image.pixel(from.x() + x + 1, from.y() + y))
                 return false;
         return true;
     };
@@ -119,8 +116,7 @@ double repeatedShare(const QImage& drawn, QPoint at, const QImage& reference)
 // The artwork as the screen should show it at `deviceSize`: flattened onto `background`
 // (and, for the magnifiers, with the pure white left out so the background shows), scaled
 // smoothly from its own resolution.
-QImage expected(QImage art, QSize deviceSize, QColor background, bool whiteIsTransparent)
-{
+QImage expected(QImage art, QSize deviceSize, QColor background, bool whiteIsTransparent) {
     QImage flat(art.size(), QImage::Format_ARGB32);
     flat.fill(Qt::white);
     {
@@ -148,9 +144,8 @@ struct PictureCheck {
 
 // How far the picture drawn in `widget` at the logical rectangle `place` is from the artwork
 // that suits this ratio, and from the other one.
-PictureCheck checkPicture(QWidget* widget, QRectF place, const QImage& art1x,
-                          const QImage& art2x, QColor background, bool whiteIsTransparent)
-{
+PictureCheck checkPicture(QWidget* widget, QRectF place, const QImage& art1x, const QImage& art2x,
+                          QColor background, bool whiteIsTransparent) {
     const QImage drawn = widget->grab().toImage();
     const QRect device(QPointF(place.topLeft() * scale()).toPoint(),
                        QSizeF(place.size() * scale()).toSize());
@@ -158,8 +153,8 @@ PictureCheck checkPicture(QWidget* widget, QRectF place, const QImage& art1x,
     const QImage& other = scale() > 1 ? art1x : art2x;
     const QImage reference = expected(right, device.size(), background, whiteIsTransparent);
     const Match fromRight = match(drawn, device.topLeft(), reference);
-    const Match fromOther =
-        match(drawn, device.topLeft(), expected(other, device.size(), background, whiteIsTransparent));
+    const Match fromOther = match(drawn, device.topLeft(),
+                                  expected(other, device.size(), background, whiteIsTransparent));
     return {fromRight.difference, fromOther.difference,
             repeatedShare(drawn, fromRight.at, reference)};
 }
@@ -167,9 +162,8 @@ PictureCheck checkPicture(QWidget* widget, QRectF place, const QImage& art1x,
 // --- Fixture ------------------------------------------------------------------------------------
 
 class HighDpi : public testing::Test {
-protected:
-    void TearDown() override
-    {
+  protected:
+    void TearDown() override {
         query.reset();
         delete guide;
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
@@ -179,8 +173,7 @@ protected:
             << "a window was left open";
     }
 
-    QueryWindow* showQueryWindow()
-    {
+    QueryWindow* showQueryWindow() {
         query = std::make_unique<QueryWindow>();
         query->show();
         query->activateWindow();
@@ -191,8 +184,7 @@ protected:
     }
 
     // Looks up record 9, so the window is expanded with a result and the clear button shows.
-    void searchFor(const QString& text)
-    {
+    void searchFor(const QString& text) {
         auto* box = control<QLineEdit>(query.get(), "小米搜索编辑框1");
         ASSERT_NE(box, nullptr);
         box->setFocus();
@@ -201,19 +193,18 @@ protected:
         QApplication::processEvents();
     }
 
-    GuideWindow* showGuideWindow()
-    {
+    GuideWindow* showGuideWindow() {
         // The web view is left out: it is not a picture of ours, and at these ratios its
         // 1200 x 5000 page would only cost memory here.
-        guide = new GuideWindow(QUrl(), GuidePictures::builtIn(), nullptr, GuideWindow::Web::LeftOut);
+        guide =
+            new GuideWindow(QUrl(), GuidePictures::builtIn(), nullptr, GuideWindow::Web::LeftOut);
         guide->setAttribute(Qt::WA_DeleteOnClose, false);
         guide->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(guide));
         return guide;
     }
 
-    void saveScreenshot(QWidget* window, const char* name)
-    {
+    void saveScreenshot(QWidget* window, const char* name) {
         QDir().mkpath(QStringLiteral(TOVALINE_SCREENSHOT_DIR));
         const QString file = QStringLiteral(TOVALINE_SCREENSHOT_DIR "/hidpi-%1-%2.png")
                                  .arg(QLatin1String(name), scaleTag());
@@ -224,8 +215,7 @@ protected:
     GuideWindow* guide = nullptr;
 };
 
-TEST_F(HighDpi, RunsAtTheRequestedRatio)
-{
+TEST_F(HighDpi, RunsAtTheRequestedRatio) {
     const qreal requested = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                                 : 1.0;
@@ -240,21 +230,20 @@ struct Placed {
 };
 
 const Placed kQueryControls[] = {
-    {"联系作者按钮2", {27, 154, 91, 24}}, {"设备按钮2", {4, 4, 25, 30}},
-    {"联系作者按钮1", {94, 131, 75, 22}}, {"清空按钮1", {124, 5, 28, 28}},
+    {"联系作者按钮2", {27, 154, 91, 24}},      {"设备按钮2", {4, 4, 25, 30}},
+    {"联系作者按钮1", {94, 131, 75, 22}},      {"清空按钮1", {124, 5, 28, 28}},
     {"小米设备型号编辑框", {5, 40, 195, 145}}, {"小米型号1", {272, 8, 200, 232}},
-    {"小米搜索按钮1", {157, 4, 40, 30}},   {"小米搜索编辑框1", {33, 4, 120, 30}},
+    {"小米搜索按钮1", {157, 4, 40, 30}},       {"小米搜索编辑框1", {33, 4, 120, 30}},
 };
 
 const Placed kGuideControls[] = {
-    {"串号图片框", {215, 2, 310, 390}}, {"设备按钮3", {552, 8, 37, 30}},
+    {"串号图片框", {215, 2, 310, 390}},   {"设备按钮3", {552, 8, 37, 30}},
     {"小米搜索按钮2", {600, 8, 112, 30}}, {"顶部遮挡", {0, 0, 720, 400}},
-    {"外形框1", {3, 48, 709, 344}},     {"图片框1", {0, 0, 720, 400}},
+    {"外形框1", {3, 48, 709, 344}},       {"图片框1", {0, 0, 720, 400}},
     {"标签1", {2, 2, 718, 68}},
 };
 
-TEST_F(HighDpi, QueryWindowKeepsItsLayout)
-{
+TEST_F(HighDpi, QueryWindowKeepsItsLayout) {
     QueryWindow* window = showQueryWindow();
     for (const Placed& placed : kQueryControls) {
         QWidget* widget = control(window, placed.formName);
@@ -262,8 +251,8 @@ TEST_F(HighDpi, QueryWindowKeepsItsLayout)
         QRect rect = widget->geometry();
         // A one-line box grows downwards to its font's line height plus its edges; with the
         // faces here the search box needs a few pixels more than its 30.
-        if (qobject_cast<QLineEdit*>(widget) && rect.height() > placed.rect.height()
-            && rect.height() <= placed.rect.height() + 4)
+        if (qobject_cast<QLineEdit*>(widget) && rect.height() > placed.rect.height() &&
+            rect.height() <= placed.rect.height() + 4)
             rect.setHeight(placed.rect.height());
         EXPECT_EQ(rect, placed.rect) << placed.formName;
     }
@@ -275,8 +264,7 @@ TEST_F(HighDpi, QueryWindowKeepsItsLayout)
     EXPECT_LT(window->width(), 272) << "the catalogue box would show";
 }
 
-TEST_F(HighDpi, GuideWindowKeepsItsLayout)
-{
+TEST_F(HighDpi, GuideWindowKeepsItsLayout) {
     GuideWindow* window = showGuideWindow();
     for (const Placed& placed : kGuideControls) {
         QWidget* widget = control(window, placed.formName);
@@ -291,16 +279,14 @@ TEST_F(HighDpi, GuideWindowKeepsItsLayout)
 // --- Texts fit --------------------------------------------------------------------------------
 
 // Where the button draws its caption: all of it, or right of its picture.
-QRect captionArea(QAbstractButton* button, const QImage& picture)
-{
+QRect captionArea(QAbstractButton* button, const QImage& picture) {
     QRect area = button->rect();
     if (!picture.isNull())
         area.setLeft(3 + qRound(picture.deviceIndependentSize().width()));
     return area;
 }
 
-void expectCaptionFits(QAbstractButton* button, const QImage& picture = {})
-{
+void expectCaptionFits(QAbstractButton* button, const QImage& picture = {}) {
     const QRect area = captionArea(button, picture);
     const QRect needed = button->fontMetrics().boundingRect(
         area, Qt::AlignCenter | Qt::TextWordWrap, button->text());
@@ -309,8 +295,7 @@ void expectCaptionFits(QAbstractButton* button, const QImage& picture = {})
         << needed.height() << " in " << area.width() << " x " << area.height();
 }
 
-TEST_F(HighDpi, QueryWindowTextsAreNotClipped)
-{
+TEST_F(HighDpi, QueryWindowTextsAreNotClipped) {
     QueryWindow* window = showQueryWindow();
     searchFor(QStringLiteral("2013022"));
     for (const char* name : {"设备按钮2", "清空按钮1", "联系作者按钮1", "联系作者按钮2"})
@@ -334,8 +319,7 @@ TEST_F(HighDpi, QueryWindowTextsAreNotClipped)
     saveScreenshot(window, "query");
 }
 
-TEST_F(HighDpi, GuideWindowTextsAreNotClipped)
-{
+TEST_F(HighDpi, GuideWindowTextsAreNotClipped) {
     GuideWindow* window = showGuideWindow();
     expectCaptionFits(control<QAbstractButton>(window, "设备按钮3"));
     expectCaptionFits(control<QAbstractButton>(window, "小米搜索按钮2"),
@@ -357,11 +341,10 @@ TEST_F(HighDpi, GuideWindowTextsAreNotClipped)
 
 // --- Pictures drawn from the right artwork ----------------------------------------------------
 
-void expectRightArt(const PictureCheck& check, const char* what)
-{
-    std::cout << what << " at " << scale() << "x: " << check.fromRightArt
-              << " from its artwork, " << check.fromOtherArt << " from the other, "
-              << check.repeatedShare << " of lines repeated\n";
+void expectRightArt(const PictureCheck& check, const char* what) {
+    std::cout << what << " at " << scale() << "x: " << check.fromRightArt << " from its artwork, "
+              << check.fromOtherArt << " from the other, " << check.repeatedShare
+              << " of lines repeated\n";
     // Drawn from the right artwork, the picture is nearly identical to it (smooth scaling at a
     // fractional ratio leaves small differences) and clearly closer to it than to the other.
     EXPECT_LT(check.fromRightArt, 12.0) << what;
@@ -370,8 +353,7 @@ void expectRightArt(const PictureCheck& check, const char* what)
     EXPECT_LT(check.repeatedShare, 0.2) << what << ": drawn from a 1x bitmap, pixels repeated";
 }
 
-TEST_F(HighDpi, SearchButtonMagnifierIsSharp)
-{
+TEST_F(HighDpi, SearchButtonMagnifierIsSharp) {
     QueryWindow* window = showQueryWindow();
     auto* button = control(window, "小米搜索按钮1");
     ASSERT_NE(button, nullptr);
@@ -383,8 +365,7 @@ TEST_F(HighDpi, SearchButtonMagnifierIsSharp)
                    "search button magnifier");
 }
 
-TEST_F(HighDpi, GuideWindowPicturesAreSharp)
-{
+TEST_F(HighDpi, GuideWindowPicturesAreSharp) {
     GuideWindow* window = showGuideWindow();
     const QColor buttonFace = control(window, "串号图片框")->palette().color(QPalette::Window);
 
@@ -408,8 +389,7 @@ TEST_F(HighDpi, GuideWindowPicturesAreSharp)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) // test discovery at build time, without a display
         return RUN_ALL_TESTS();
