@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -307,15 +308,16 @@ TEST_F(HighDpi, QueryWindowTextsAreNotClipped) {
     EXPECT_LE(search.horizontalAdvance(QStringLiteral("2013022")), searchBox->width() - 4)
         << "seven digits no longer fit in the box";
 
-    // The found record, wrapped as the result box wraps it, stays inside the box.
+    // The found record, laid out by the result box itself, ends inside the box: the end of
+    // its last line is where the text cursor would stand after it.
     auto* result = control<QPlainTextEdit>(window, "小米设备型号编辑框");
-    const QString text = result->toPlainText();
-    ASSERT_TRUE(text.contains(QStringLiteral("红米移动3G版")));
-    const QRect viewport = result->viewport()->rect();
-    const QRect needed = result->fontMetrics().boundingRect(
-        viewport.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-    EXPECT_LE(needed.bottom(), viewport.bottom())
-        << "the result needs " << needed.height() << " pixels, the box shows " << viewport.height();
+    ASSERT_TRUE(result->toPlainText().contains(QStringLiteral("红米移动3G版")));
+    QTextCursor end(result->document());
+    end.movePosition(QTextCursor::End);
+    const int lastLineBottom = result->cursorRect(end).bottom();
+    EXPECT_LT(lastLineBottom, result->viewport()->height())
+        << "the result's last line ends at " << lastLineBottom << ", the box shows "
+        << result->viewport()->height();
     saveScreenshot(window, "query");
 }
 
@@ -326,12 +328,10 @@ TEST_F(HighDpi, GuideWindowTextsAreNotClipped) {
                       scale() > 1 ? pictures::magnifierLight2x() : pictures::magnifierLight());
 
     auto* label = control<QLabel>(window, "标签1");
-    const QRect needed = label->fontMetrics().boundingRect(
-        label->contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
-    EXPECT_LE(needed.height(), label->contentsRect().height())
-        << "the instructions need " << needed.height() << " pixels of "
-        << label->contentsRect().height();
-    EXPECT_LE(needed.width(), label->contentsRect().width());
+    // The label's own layout of the wrapped lines, at its width.
+    const int needed = label->heightForWidth(label->width());
+    EXPECT_LE(needed, label->height())
+        << "the instructions need " << needed << " pixels of " << label->height();
     saveScreenshot(window, "guide");
 
     control(window, "串号图片框")->show();
