@@ -5,7 +5,8 @@
 #   test:    GoogleTest, Google Benchmark, clang with libFuzzer and sanitizers, Xvfb, openbox,
 #            xdotool and X utilities for real window-manager tests, mingw windres for the
 #            Windows resource script, desktop-file-utils and appstream for the desktop files,
-#            dpkg-dev for the package's shared-library dependencies
+#            dpkg-dev for the package's shared-library dependencies, python3 for the icon
+#            check, dbus and at-spi2-core for the screen-reader announcement test
 # Usage: install-deps.sh [run|test]   (default: test, which is a superset of run)
 set -euo pipefail
 what=${1:-test}
@@ -13,6 +14,7 @@ what=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libgl-dev
+  libx11-dev libxcb1-dev
   libpng-dev zlib1g-dev libjpeg-dev
   fonts-noto-cjk fonts-wqy-microhei
 )
@@ -21,7 +23,8 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils
   binutils-mingw-w64-i686
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file python3
+  dbus-daemon at-spi2-core
 )
 packages=("${run_packages[@]}")
 [[ $what == test ]] && packages+=("${test_packages[@]}")
