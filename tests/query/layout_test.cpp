@@ -48,6 +48,17 @@ QRect xFrameOf(WId client) {
                  number("Height"));
 }
 
+// A property of a client window as xprop prints it ("NAME(TYPE) = value"), or empty.
+QString xProperty(WId client, const char* name) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(client), QString::fromLatin1(name)});
+    xprop.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const qsizetype equals = out.indexOf(QLatin1Char('='));
+    return equals < 0 ? QString() : out.mid(equals + 1).trimmed();
+}
+
 class QueryLayoutTest : public QueryWindowTest {
   public:
     void SetUp() override {} // each test builds the window the way it needs
@@ -108,6 +119,34 @@ TEST_F(QueryLayoutTest, HasAFixedFrameWithOnlyACloseButtonAndItsOwnTaskbarEntry)
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(window->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 
+    // What the window asks of the window manager: the Motif hints offer closing and moving
+    // but neither minimising nor maximising (functions 0x08 and 0x10, decorations 0x20 and
+    // 0x40), and the window manager allows closing but neither maximising nor resizing.
+    // (openbox 3.6 ignores the Motif minimise bit for normal windows and keeps its minimise
+    // button; it draws the maximise button disabled.)
+    const QStringList motif = xProperty(window->winId(), "_MOTIF_WM_HINTS").split(QLatin1Char(','));
+    ASSERT_GE(motif.size(), 3);
+    bool ok = false;
+    const unsigned flagBits = motif[0].trimmed().toUInt(&ok, 16);
+    const unsigned functionBits = motif[1].trimmed().toUInt(&ok, 16);
+    const unsigned decorationBits = motif[2].trimmed().toUInt(&ok, 16);
+    EXPECT_EQ(flagBits & 0x3u, 0x3u); // functions and decorations given
+    EXPECT_EQ(functionBits & 0x01u, 0u) << "all functions";
+    EXPECT_EQ(functionBits & 0x18u, 0u) << "minimise or maximise";
+    EXPECT_EQ(functionBits & 0x20u, 0x20u) << "close";
+    EXPECT_EQ(decorationBits & 0x01u, 0u) << "all decorations";
+    EXPECT_EQ(decorationBits & 0x60u, 0u) << "minimise or maximise button";
+    EXPECT_EQ(decorationBits & 0x08u, 0x08u) << "title";
+    ASSERT_TRUE(waitFor(
+        [&] { return !xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
+    const QString allowed = xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << allowed.toStdString();
+    EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << allowed.toStdString();
+    EXPECT_FALSE(allowed.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE")))
+        << allowed.toStdString();
+    EXPECT_FALSE(allowed.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")))
+        << allowed.toStdString();
+
     // White background around the controls: the gap between the guide button and the box.
     const QImage drawn = window->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(31, 15)), QColor(Qt::white));
@@ -133,15 +172,9 @@ TEST_P(ControlPlacement, HasItsFormPlaceSizeVisibilityAndName) {
     const ControlSpec& spec = GetParam();
     auto* control = window->findChild<QWidget*>(QString::fromUtf8(spec.name));
     ASSERT_NE(control, nullptr) << spec.name;
-    if (control == searchBox) {
-        // A one-line box grows downwards to fit a line of its font plus its edge.
-        EXPECT_EQ(control->geometry().topLeft(), spec.rect.topLeft());
-        EXPECT_EQ(control->width(), spec.rect.width());
-        EXPECT_GE(control->height(), spec.rect.height());
-        EXPECT_LE(control->geometry().bottom(), 39) << "reaches into the result box";
-    } else {
-        EXPECT_EQ(control->geometry(), spec.rect);
-    }
+    // The search box too: a line of its font plus its edges fits its 30 pixels, so it does not
+    // grow as a one-line box would for a taller font.
+    EXPECT_EQ(control->geometry(), spec.rect);
     EXPECT_EQ(!control->isHidden(), spec.shownAtStart);
     EXPECT_TRUE(control->isEnabled());
     EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
@@ -260,6 +293,98 @@ TEST_F(QueryLayoutTest, ChatLinkGoesToTheQqChatServiceOverHttps) {
     EXPECT_THAT(
         link.toString().toStdString(),
         ::testing::MatchesRegex("https://wpa\\.qq\\.com/msgrd\\?v=3&uin=[0-9]+&site=qq&menu=yes"));
+}
+
+
+// --- The result box's text as drawn -------------------------------------------------------------
+
+// Rows of the window's client area (between x0 and x1) that hold text ink of `colour`:
+// runs of such rows, each one drawn line of text (or two lines that touch).
+struct InkRun {
+    int top, bottom;
+    int centre2() const { return top + bottom; } // twice the centre, to stay in integers
+};
+
+std::vector<InkRun> inkRuns(const QImage& image, const QColor& colour, int x0, int x1, int y0,
+                            int y1) {
+    auto isInk = [&](QRgb pixel) {
+        // Anti-aliased text: clearly nearer the text colour than the white background.
+        const QColor c(pixel);
+        const int distance = std::abs(c.red() - colour.red()) +
+                             std::abs(c.green() - colour.green()) +
+                             std::abs(c.blue() - colour.blue());
+        return distance < 250;
+    };
+    std::vector<InkRun> runs;
+    for (int y = y0; y < y1; ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; ++x)
+            ink = isInk(image.pixel(x, y));
+        if (!ink)
+            continue;
+        if (!runs.empty() && runs.back().bottom == y - 1)
+            runs.back().bottom = y;
+        else
+            runs.push_back({y, y});
+    }
+    return runs;
+}
+
+std::string describe(const std::vector<InkRun>& runs) {
+    std::string out;
+    for (const InkRun& run : runs)
+        out += std::to_string(run.top) + "-" + std::to_string(run.bottom) + " ";
+    return out;
+}
+
+// The result texts were laid out for 12-pixel lines: the not-found text's line
+// "请联系作者 QQ：" stands beside the QQ contact button and "或：" beside the IMEI query button,
+// and every result text lies wholly inside the result box.
+TEST_F(QueryLayoutTest, ResultTextsKeepTheirLinesBesideTheContactButtons) {
+    createWindow();
+    const QRect box = resultBox->geometry(); // 5, 40, 195 x 145
+    const QRect qq = qqContactButton->geometry();
+    const QRect imei = imeiQueryButton->geometry();
+
+    search(QStringLiteral("2099999"));
+    ASSERT_TRUE(waitForOuterHeight(215));
+    ASSERT_TRUE(shown(qqContactButton));
+    QImage drawn = window->grab().toImage();
+    const QColor red = bgr(0x0000FF);
+    // Left of the IMEI query button every line of the text shows: the head, the note, the
+    // sentence wrapped onto two lines, the QQ line and "或：".
+    const std::vector<InkRun> left = inkRuns(drawn, red, box.left(), imei.left(), box.top(),
+                                             box.bottom() + 1);
+    ASSERT_EQ(left.size(), 6u) << describe(left);
+    EXPECT_GE(left.front().top, box.top() + 12) << "the first line is empty";
+    EXPECT_EQ(left[3].top - left[2].top, 12) << "wrapped sentence " << describe(left);
+    // Twice the centres: the QQ line's and the button's within 2 pixels, the same for "或：".
+    EXPECT_NEAR(left[4].centre2(), qq.top() + qq.bottom(), 4) << describe(left);
+    EXPECT_NEAR(left[5].centre2(), imei.top() + imei.bottom(), 4) << describe(left);
+    EXPECT_LE(left[5].bottom, box.bottom());
+    // The QQ line runs up to the button: its ink reaches the button's left edge region.
+    EXPECT_FALSE(inkRuns(drawn, red, qq.left() - 12, qq.left(), qq.top(), qq.bottom() + 1).empty());
+
+    // The found record and the prompt (the search button clicked with an empty search box)
+    // lie inside the box, clear of its bottom edge.
+    searchBox->clear();
+    search(QStringLiteral("2013022"));
+    QImage found = resultBox->grab().toImage();
+    std::vector<InkRun> runs =
+        inkRuns(found, bgr(0xFF0000), 0, found.width(), 0, found.height());
+    ASSERT_GE(runs.size(), 4u) << "found: " << describe(runs);
+    EXPECT_LT(runs.back().bottom, found.height() - 2) << "found: " << describe(runs);
+
+    searchBox->clear();
+    {
+        MessageBoxCloser closer;
+        click(searchButton);
+    }
+    ASSERT_EQ(resultColour(), bgr(0x000000));
+    QImage prompt = resultBox->grab().toImage();
+    runs = inkRuns(prompt, bgr(0x000000), 0, prompt.width(), 0, prompt.height());
+    ASSERT_GE(runs.size(), 4u) << "prompt: " << describe(runs);
+    EXPECT_LT(runs.back().bottom, prompt.height() - 2) << "prompt: " << describe(runs);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ bool hasFace(const char* family) {
 
 TEST(Fonts, WindowsFacesAreReplacedByASimplifiedChineseFace) {
     const QString expected = tovaline::chineseFaces().first();
-    if (!hasFace("Noto Sans CJK SC"))
-        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    if (!hasFace(expected.toLatin1().constData()))
+        GTEST_SKIP() << expected.toStdString() << " is not installed";
     for (const char16_t* name : {u"微软雅黑", u"@黑体"}) {
         const QFont font = pixelFont(QString::fromUtf16(name), 14, true);
         EXPECT_EQ(QFontInfo(font).family(), expected);
@@ -45,28 +46,36 @@ TEST(Fonts, WindowsFacesAreReplacedByASimplifiedChineseFace) {
 
 // 直, 骨 and 角 have different shapes in the Japanese and the Simplified Chinese designs.
 TEST(Fonts, HanCharactersHaveSimplifiedChineseShapesInTheDefaultFace) {
-    if (!hasFace("Noto Sans CJK SC") || !hasFace("Noto Sans CJK JP"))
-        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    const QString chinese = tovaline::chineseFaces().first();
+    if (!hasFace(chinese.toLatin1().constData()) || !hasFace("Noto Sans CJK JP"))
+        GTEST_SKIP() << "the CJK faces are not installed";
     const QString han = QStringLiteral("直");
-    QFont sc = face("Noto Sans CJK SC");
+    QFont sc = face(chinese.toLatin1().constData());
     QFont jp = face("Noto Sans CJK JP");
     ASSERT_NE(render(han, sc), render(han, jp)) << "the test character does not tell them apart";
 
     QFont byDefault = QApplication::font();
     byDefault.setPixelSize(32);
     EXPECT_EQ(render(han, byDefault), render(han, sc));
+    EXPECT_NE(render(han, byDefault), render(han, jp));
 
     // The same through pixelFont's default face, which the edit boxes and buttons use.
-    QFont bold = pixelFont(QString(), 32, false);
-    EXPECT_EQ(render(han, bold), render(han, sc));
+    QFont plain = pixelFont(QString(), 32, false);
+    EXPECT_EQ(render(han, plain), render(han, sc));
 }
 
-TEST(Fonts, LatinTextKeepsTheDefaultFace) {
-    // The CJK face covers Han only; digits and letters stay in the platform's default face.
-    const QFont font = pixelFont(QString(), 20, true);
-    EXPECT_FALSE(tovaline::chineseFaces().contains(QFontInfo(font).family()))
-        << QFontInfo(font).family().toStdString();
-    EXPECT_EQ(QFontInfo(font).family(), QApplication::font().families().first());
+TEST(Fonts, TheDefaultFaceIsTheChineseFaceLatinIncluded) {
+    // As on a Chinese Windows system, the default face draws Latin text too, with lines as
+    // high as the windows' layouts allow: 20-pixel bold text fits the search box's 30 pixels
+    // with its 2-pixel edges, a 12-pixel line stays below the 15 pixels of Windows' lines.
+    const QString chinese = tovaline::chineseFaces().first();
+    if (!hasFace(chinese.toLatin1().constData()))
+        GTEST_SKIP() << chinese.toStdString() << " is not installed";
+    const QFont bold20 = pixelFont(QString(), 20, true);
+    EXPECT_EQ(QFontInfo(bold20).family(), chinese);
+    EXPECT_EQ(QApplication::font().families().mid(0, 2), tovaline::chineseFaces());
+    EXPECT_LE(QFontMetrics(bold20).height(), 30 - 2 * 2);
+    EXPECT_LE(QFontMetrics(pixelFont(QString(), 12, false)).height(), 15);
 }
 
 TEST(Fonts, PixelFontSetsTheCharacterHeightWeightAndUnderline) {

@@ -60,6 +60,12 @@ class ByteTextEdit : public QPlainTextEdit {
     std::string gbkText() const;
     void setTextColour(const QColor& colour); // repaints the whole text in it
     QColor textColour() const;
+    // Lines follow each other every `pixels` pixels, whatever the heights of the fonts that
+    // draw them (0: each line as high as its font needs, the default). Texts laid out for a
+    // Windows dialog font, with other controls placed beside given lines, keep their lines
+    // where the controls expect them.
+    void setLinePitch(int pixels);
+    int linePitch() const;
 
   protected:
     void changeEvent(QEvent* event) override;

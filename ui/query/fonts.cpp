@@ -15,7 +15,11 @@ const char16_t* const windowsFaces[] = {
 } // namespace
 
 QStringList chineseFaces() {
-    return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
+    // WenQuanYi Micro Hei first: a Simplified Chinese face with Latin letters of its own, whose
+    // line height (ascent + descent about 1.17 em) is close to that of a Chinese Windows dialog
+    // font, so the windows' texts fit the boxes and lines they were laid out for. Noto Sans CJK
+    // SC, about 1.45 em high, is the second choice.
+    return {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
 }
 
 void installFontSubstitutions() {
@@ -28,20 +32,20 @@ void installFontSubstitutions() {
         }
     }
 
-    // The default face has no Han glyphs; Qt then asks fontconfig for a fallback, and
-    // fontconfig answers by the locale's language (Japanese shapes under LANG=C). A family list
-    // puts the Simplified Chinese faces right behind the default face, before that fallback.
+    // The platform's default face, as on a Chinese Windows system, is a Chinese face that
+    // draws Latin text as well: the Chinese faces come first in the application's font, and
+    // the face fontconfig resolves the default to (its "Sans Serif" is an alias Qt cannot put
+    // in a list) stays behind them for what they lack. Without them Han text would fall back
+    // to whatever fontconfig picks for the locale (Japanese shapes under LANG=C).
     QFont font = QApplication::font();
     QStringList families = font.families();
-    if (families.size() > 1 && families.mid(1, chinese.size()) == chinese)
+    if (families.mid(0, chinese.size()) == chinese)
         return; // installed already
-    // The face the default resolves to (fontconfig's "Sans Serif" is an alias Qt cannot put in
-    // a list: it would be skipped and the CJK face would draw the Latin text too).
     const QString resolved = QFontInfo(font).family();
     for (const QString& face : chinese)
         families.removeAll(face);
     families.removeAll(resolved);
-    families = QStringList{resolved} + chinese + families;
+    families = chinese + QStringList{resolved} + families;
     font.setFamilies(families);
     QApplication::setFont(font);
 }

@@ -6,10 +6,11 @@
 namespace tovaline {
 
 // The faces the windows name ("微软雅黑", "@黑体") are Windows faces. Registers Simplified
-// Chinese substitutes for them and puts a Simplified Chinese CJK face behind the application's
-// default face, so Han characters never show as boxes and keep their Chinese shapes whatever
-// the locale (fontconfig picks the Japanese CJK face under LANG=C). Call once, after the
-// QApplication exists and before any window is created. Calling it again changes nothing.
+// Chinese substitutes for them and makes a Simplified Chinese face the application's default
+// face (the platform's default face of the windows), so Han characters never show as boxes and
+// keep their Chinese shapes whatever the locale (fontconfig picks the Japanese CJK face under
+// LANG=C). Call once, after the QApplication exists and before any window is created. Calling
+// it again changes nothing.
 void installFontSubstitutions();
 
 // The CJK faces tried, in order, for Han characters.

@@ -21,4 +21,10 @@ inline constexpr char kChatHost[] = "wpa.qq.com";
 
 inline constexpr int kSearchBoxMaxBytes = 7;
 
+// The result box's texts were laid out for a Chinese Windows dialog font: 12-pixel characters
+// on 12-pixel lines, from the top of the box. The contact buttons stand beside the lines of the
+// not-found text that name them: the QQ contact button (y 131 to 152) beside line 9,
+// "请联系作者 QQ：", the IMEI query button (y 154 to 177) beside line 11, "或：".
+inline constexpr int kResultLinePitch = 12;
+
 } // namespace tovaline::query

@@ -143,6 +143,7 @@ void QueryWindow::createControls() {
     resultBox_ = place(new ByteTextEdit(this), "小米设备型号编辑框", QStringLiteral("查询结果"),
                        {5, 40, 195, 145});
     resultBox_->setFrameShape(QFrame::NoFrame);
+    resultBox_->setLinePitch(query::kResultLinePitch);
     resultBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBoxColours(resultBox_, kBlue, kWhite);
