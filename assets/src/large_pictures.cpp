@@ -323,7 +323,7 @@ void packingBox(QPainter& p, const QRectF& panelRect) {
     double y = 118;
     y = text(p, {x, y}, QStringLiteral("产品名称：移动电话机"), cjkFont(11), textDark).bottom();
     const QRectF modelLine =
-        text(p, {x, y + 2}, QStringLiteral("手机型号：红米手机"), cjkFont(11, true), textDark);
+        text(p, {x, y + 2}, QStringLiteral("手机型号：红米2移动4G版"), cjkFont(10, true), textDark);
     y = modelLine.bottom();
     const QRectF field = text(p, {x, y + 2}, QStringLiteral("型号："), cjkFont(13), textDark);
     const QRectF code =
