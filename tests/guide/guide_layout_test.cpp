@@ -3,6 +3,7 @@
 #include "loopback_server.h"
 #include "ui/guide/picture_box.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QWebEngineView>
 
@@ -46,7 +47,7 @@ TEST_F(GuideLayout, ControlsSitWhereTheFormPutsThem) {
         {"小米搜索按钮2", nullptr, {600, 8, 112, 30}, true},
         {"顶部遮挡", nullptr, {0, 0, 720, 400}, false},
         {"外形框1", "顶部遮挡", {3, 48, 709, 344}, true},
-        {"超文本浏览框1", "外形框1", {-37, -261, 1200, 5000}, true},
+        {"超文本浏览框1", "串号查询网页窗口", {-37, -261, 1200, 5000}, true},
         {"图片框1", nullptr, {0, 0, 720, 400}, true},
         {"标签1", "图片框1", {2, 2, 718, 68}, true},
     };
@@ -60,6 +61,21 @@ TEST_F(GuideLayout, ControlsSitWhereTheFormPutsThem) {
         EXPECT_EQ(!widget->isHidden(), p.shown);
         EXPECT_FALSE(widget->accessibleName().isEmpty());
     }
+}
+
+// The web view has a window of its own, embedded in the web frame and filling it exactly.
+TEST_F(GuideLayout, WebViewWindowFillsTheWebFrame) {
+    QWidget* frame = control(window, "外形框1");
+    QWidget* host = control(window, "串号查询网页窗口");
+    ASSERT_TRUE(frame && host);
+    EXPECT_EQ(host->parentWidget(), frame);
+    EXPECT_TRUE(host->isWindow());
+    control<QAbstractButton>(window, "小米搜索按钮2")->click(); // shows the cover panel
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }));
+    EXPECT_EQ(host->size(), frame->size());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return host->mapToGlobal(QPoint(0, 0)) == frame->mapToGlobal(QPoint(0, 0));
+    })) << "the web view's window at the frame's top-left corner";
 }
 
 TEST_F(GuideLayout, StackingIsTopmostFirst) {

@@ -73,7 +73,8 @@ TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow) {
         SCOPED_TRACE(opening);
         const bool seen = openThroughLauncher(server.url(), [&](QWidget* window) {
             EXPECT_TRUE(webEngineMapped());
-            EXPECT_NE(qt_gl_global_share_context(), nullptr);
+            // The web engine is set up just after the window's first frame.
+            EXPECT_TRUE(QTest::qWaitFor([] { return qt_gl_global_share_context() != nullptr; }));
             EXPECT_EQ(window->windowTitle(),
                       QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
             EXPECT_TRUE(QTest::qWaitFor(

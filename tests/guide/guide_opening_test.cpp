@@ -4,9 +4,12 @@
 #include "ui/query/super_button.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -189,8 +192,12 @@ TEST_P(GuideEsc, ClosesTheWindow) {
         QPointer<GuideWindow> guard = window;
         Controls c = controlsOf(window);
         QWidget* target = control(window, GetParam().focused);
-        if (target == c.view)
+        if (target == c.view) {
             QTest::mouseClick(c.webToggle, Qt::LeftButton, {}, centreOf(c.webToggle));
+            // The web view has a window of its own, which takes the keyboard when activated
+            // (as a click into the page does).
+            target->window()->windowHandle()->requestActivate();
+        }
         target->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return hasFocusIn(target); })) << "hasFocusIn(target)";
         // Esc with a modifier is not the window's.
@@ -223,27 +230,66 @@ TEST_F(GuideOpening, TabWalksTheFocusOrderAndWraps) {
         press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_TRUE(hasFocusIn(c.pictureToggle));
 
-        // Cover shown: the web view joins, and Tab leaves it again.
+        // Cover shown: the web view joins, and Tab leaves it again. The web view has a window of
+        // its own, and the keyboard passes between the two windows through the X server.
+        auto focusReaches = [](QWidget* widget) {
+            return QTest::qWaitFor([&] { return hasFocusIn(widget); }, 5000);
+        };
         QTest::keyClick(c.pictureToggle, Qt::Key_Space); // shows the picture, keeps the focus
         EXPECT_TRUE(c.picture->isVisible());
         EXPECT_TRUE(hasFocusIn(c.pictureToggle));
         QTest::mouseClick(c.webToggle, Qt::LeftButton, {}, centreOf(c.webToggle));
         ASSERT_TRUE(c.cover->isVisible());
         press(Qt::Key_Tab);
-        EXPECT_TRUE(hasFocusIn(c.pictureToggle));
+        EXPECT_TRUE(focusReaches(c.pictureToggle)) << "pictureToggle";
         press(Qt::Key_Tab);
-        EXPECT_TRUE(hasFocusIn(c.view));
+        EXPECT_TRUE(focusReaches(c.view)) << "view";
         press(Qt::Key_Tab);
-        EXPECT_TRUE(hasFocusIn(c.webToggle));
+        EXPECT_TRUE(focusReaches(c.webToggle)) << "webToggle";
         press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_TRUE(hasFocusIn(c.view));
+        EXPECT_TRUE(focusReaches(c.view)) << "view";
         press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_TRUE(hasFocusIn(c.pictureToggle));
+        EXPECT_TRUE(focusReaches(c.pictureToggle)) << "pictureToggle";
         // Enter does nothing of the window's own.
         press(Qt::Key_Return);
         EXPECT_TRUE(hasFocusIn(c.pictureToggle));
         EXPECT_TRUE(c.cover->isVisible());
         EXPECT_TRUE(c.picture->isVisible());
+    });
+}
+
+// Keys from the real keyboard (through the X server, as xdotool sends them): Tab moves the
+// keyboard into the web view, whose window then receives the keys, and Tab brings it back to the
+// window's buttons, where Space and Esc work again. The web view has a window of its own, and
+// the keyboard moves between the two.
+TEST_F(GuideOpening, RealKeyboardEntersTheWebViewAndComesBack) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    auto xdotool = [](const QString& key) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}), 0);
+    };
+    withGuideOpen(server.url(), [&](GuideWindow* window) {
+        Controls c = controlsOf(window);
+        QTest::mouseClick(c.webToggle, Qt::LeftButton, {}, centreOf(c.webToggle));
+        ASSERT_TRUE(c.cover->isVisible());
+        xdotool(QStringLiteral("Tab"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasFocusIn(c.pictureToggle); }))
+            << "hasFocusIn(pictureToggle)";
+        xdotool(QStringLiteral("Tab"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return hasFocusIn(c.view) &&
+                   QGuiApplication::focusWindow() == c.view->window()->windowHandle();
+        })) << "the web view and its window have the keyboard";
+        xdotool(QStringLiteral("Tab"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return hasFocusIn(c.webToggle) &&
+                   QGuiApplication::focusWindow() == window->windowHandle();
+        })) << "the web panel toggle and the guide window have the keyboard";
+        xdotool(QStringLiteral("space")); // the toggle hides the cover panel
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.cover->isVisible(); })) << "cover hidden";
+        QPointer<GuideWindow> guard = window;
+        xdotool(QStringLiteral("Escape"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !guard; })) << "closed by Esc";
     });
 }
 

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
             window->findChild<tovaline::SuperButton*>(QStringLiteral("小米搜索按钮2"));
         auto* pictureToggle =
             window->findChild<tovaline::SuperButton*>(QStringLiteral("设备按钮3"));
+        // The web view is built just after the window's first frame.
+        if (!QTest::qWaitFor([&] { return window->webView() != nullptr; }, 10000))
+            return;
         QTest::qWaitFor([&] { return !window->webView()->page()->isLoading(); }, 15000);
         QTest::qWait(1000);
         struct State {

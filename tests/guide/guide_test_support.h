@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -32,6 +33,17 @@ template <class T = QWidget> T* control(QWidget* window, const char* formName) {
     if (!found)
         ADD_FAILURE() << "the window has no control " << formName;
     return found;
+}
+
+// Windows on screen other than those embedded in another one (the web view has a window of its
+// own inside the guide window's web frame).
+inline int shownTopLevelWindows() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const bool embedded = widget->windowHandle() && widget->windowHandle()->parent();
+        shown += widget->isVisible() && !embedded;
+    }
+    return shown;
 }
 
 // The web view is created just after the window's first frame.

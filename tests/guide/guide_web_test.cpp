@@ -139,10 +139,7 @@ TEST_F(GuideWeb, PageCannotReachBeyondItsCrop) {
             if (download)
                 EXPECT_EQ(download->state(), QWebEngineDownloadRequest::DownloadCancelled);
         }
-        int visible = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            visible += w->isVisible();
-        EXPECT_EQ(visible, 1) << "no other window was opened";
+        EXPECT_EQ(shownTopLevelWindows(), 1) << "no other window was opened";
     });
 }
 
@@ -156,10 +153,7 @@ TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking) {
         view->page()->load(QUrl(QStringLiteral("chrome://crash")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !died.isEmpty(); }, 20000)) << "!died.isEmpty()";
         QTest::qWait(300);
-        int visible = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            visible += w->isVisible();
-        EXPECT_EQ(visible, 1) << "nothing but the guide window is shown";
+        EXPECT_EQ(shownTopLevelWindows(), 1) << "nothing but the guide window is shown";
         auto* pictureToggle = control<SuperButton>(window, "设备按钮3");
         QTest::mouseClick(pictureToggle, Qt::LeftButton, {}, centreOf(pictureToggle));
         EXPECT_TRUE(control(window, "串号图片框")->isVisible());

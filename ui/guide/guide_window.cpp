@@ -11,10 +11,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace tovaline {
 namespace {
@@ -97,17 +100,8 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
     imeiPicture_->hide();
 
     setTabOrder(webToggle_, pictureToggle_);
-    if (webView_)
-        setTabOrder(pictureToggle_, webView_);
     webToggle_->setFocus();
 
-    // The web view is built with the window, before the window is first shown. It draws through
-    // a texture-based child widget, and a window that gets its first such child once shown is
-    // destroyed and created again by Qt: it flashes, and the window manager forgets its state
-    // (skip-taskbar) and the focus. So the page starts loading at once, while the cover panel is
-    // still hidden.
-    if (webWanted_)
-        createWebView();
     setSkipTaskbar(this);
     setOuterSize(this, outerSize);
     centreOnPrimaryScreen(this, outerSize);
@@ -118,8 +112,13 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
 }
 
 GuideWindow::~GuideWindow() {
-    // The page must go before its profile, which the view does not own.
+    // The page must go before its profile, which the view does not own; the web view's window
+    // goes with its widget, before the container that shows it.
+    // Focus changes while they go still reach this window's handlers, which must find them gone.
     delete webView_;
+    webView_ = nullptr;
+    delete webHost_;
+    webHost_ = nullptr;
     delete profile_;
 }
 
@@ -165,11 +164,24 @@ void GuideWindow::buildCoverPanel() {
     webFrame_->setGeometry(3, 48, 709, 344);
 }
 
+// The web view lives in a window of its own, embedded in the web frame as a native child
+// window. Qt WebEngine draws through a texture-based widget, and a window holding one is
+// composed with OpenGL as a whole: for this window that would mean an OpenGL context, shader
+// compilation and page set-up before its first frame, and a window that gets such a child once
+// shown is destroyed and created again by Qt (it flashes, and the window manager forgets its
+// skip-taskbar state and the focus). Kept in its own window, the web view can come after the
+// first frame while this window stays drawn by the CPU.
 void GuideWindow::createWebView() {
     // The web engine's one-time set-up comes before its first view.
     prepareWebEngine();
     profile_ = newGuideProfile(nullptr);
-    webView_ = new QWebEngineView(webFrame_);
+
+    webHost_ = new QWidget(webFrame_, Qt::Window | Qt::FramelessWindowHint);
+    webHost_->setObjectName(QStringLiteral("串号查询网页窗口"));
+    webHost_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+    webHost_->setAttribute(Qt::WA_ShowWithoutActivating);
+    webHost_->resize(webFrame_->size());
+    webView_ = new QWebEngineView(webHost_);
     webView_->setObjectName(QStringLiteral("超文本浏览框1"));
     webView_->setAccessibleName(QStringLiteral("小米串号查询网页"));
     webView_->setPage(new GuidePage(profile_, webView_));
@@ -178,6 +190,34 @@ void GuideWindow::createWebView() {
     // view's far edges, are never seen.
     webView_->setGeometry(-37, -261, 1200, 5000);
     webView_->setUrl(address_);
+
+    // The web view's window sits in a plain window that the web frame shows. With a widget's
+    // window as its parent, Qt would hand the keyboard meant for the web view to this window.
+    auto* clip = new QWindow;
+    webContainer_ = QWidget::createWindowContainer(clip, webFrame_);
+    webContainer_->setObjectName(QStringLiteral("串号查询网页容器"));
+    webContainer_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+    webContainer_->setFocusPolicy(Qt::NoFocus);
+    webContainer_->setGeometry(webFrame_->rect());
+    webHost_->winId();
+    webHost_->windowHandle()->setParent(clip);
+    webHost_->move(0, 0);
+    webHost_->show();
+    webContainer_->show();
+    // A native child window covers the controls drawn in this window: the IMEI picture, which
+    // lies above the web frame, gets a native window too, stacked above. (Native children made
+    // once the window is shown leave the window itself as it is.)
+    imeiPicture_->setAttribute(Qt::WA_NativeWindow);
+    imeiPicture_->raise();
+
+    // The keyboard reaches the page through the web view's window. Once that window has it, the
+    // web view is the application's focus widget, as if it sat in this window.
+    webView_->setFocus(Qt::OtherFocusReason); // remembered by its window until it has the keyboard
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (webHost_ && focus && focus == webHost_->windowHandle() &&
+            QApplication::activeWindow() != webHost_)
+            QApplication::setActiveWindow(webHost_);
+    });
 }
 
 void GuideWindow::buildButtons(const GuidePictures& pictures) {
@@ -203,11 +243,27 @@ void GuideWindow::closeEvent(QCloseEvent* event) {
     emit closing();
 }
 
+bool GuideWindow::isOwnWidget(const QWidget* widget) const {
+    return widget->window() == this || (webHost_ && widget->window() == webHost_);
+}
+
 bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    // The web view is built once the instructions are on screen: after their first paint, and
+    // after the events already queued behind it (the frame reaching the screen among them).
+    if (event->type() == QEvent::Paint && watched == instructionsPanel_ && webWanted_ &&
+        !webScheduled_) {
+        webScheduled_ = true;
+        QTimer::singleShot(0, this,
+                           [this] { QTimer::singleShot(0, this, [this] { createWebView(); }); });
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // The web view draws through Qt Quick, and its keys go to an item inside it, not a widget.
+    QWidget* widget = watched->isWidgetType()                     ? static_cast<QWidget*>(watched)
+                      : watched == QGuiApplication::focusObject() ? QApplication::focusWidget()
+                                                                  : nullptr;
+    if (!widget || !isOwnWidget(widget))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
@@ -217,11 +273,11 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
-        moveFocus(true);
+        moveFocus(widget, true);
         return true;
     }
     if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
-        moveFocus(false);
+        moveFocus(widget, false);
         return true;
     }
     return false;
@@ -229,21 +285,30 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // The focus order is the web panel toggle, the picture toggle, the web view; a control
 // qualifies only while it is shown (its parents included) and enabled, so the web view is
-// skipped while the cover panel is hidden. Both directions wrap.
-void GuideWindow::moveFocus(bool forward) {
+// skipped while the cover panel is hidden. Both directions wrap. `from` has the keyboard.
+void GuideWindow::moveFocus(QWidget* from, bool forward) {
     QWidget* const order[] = {webToggle_, pictureToggle_, webView_};
     const int count = webView_ ? 3 : 2;
-    QWidget* focus = QApplication::focusWidget();
     int current = -1;
     for (int i = 0; i < count; ++i) {
-        if (focus && (order[i] == focus || order[i]->isAncestorOf(focus)))
+        if (from && (order[i] == from || order[i]->isAncestorOf(from)))
             current = i;
     }
     for (int step = 1; step <= count; ++step) {
         const int start = current < 0 ? (forward ? -1 : 0) : current;
         const int i = ((start + (forward ? step : -step)) % count + count) % count;
         QWidget* candidate = order[i];
-        if (candidate->isVisible() && candidate->isEnabled()) {
+        // The web view's window stays shown; the web frame shows and hides it.
+        const bool shown =
+            candidate->isVisible() && (candidate != webView_ || webFrame_->isVisible());
+        if (shown && candidate->isEnabled()) {
+            // The web view's window and this one take the keyboard in turn. The web view's
+            // window gets it from the X server; once it has it, the web view becomes the focus
+            // widget (see createWebView()). Focusing a control here takes the keyboard back.
+            if (candidate == webView_)
+                webHost_->windowHandle()->requestActivate();
+            else if (QApplication::activeWindow() != this)
+                QApplication::setActiveWindow(this);
             candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }

@@ -57,7 +57,8 @@ class GuideWindow : public QWidget {
     void buildCoverPanel();
     void createWebView();
     void buildButtons(const GuidePictures& pictures);
-    void moveFocus(bool forward);
+    void moveFocus(QWidget* from, bool forward);
+    bool isOwnWidget(const QWidget* widget) const;
 
     QUrl address_;
     bool webWanted_;
@@ -65,7 +66,10 @@ class GuideWindow : public QWidget {
     QLabel* instructionsLabel_ = nullptr;
     PictureBox* coverPanel_ = nullptr;
     QWidget* webFrame_ = nullptr;
+    QWidget* webHost_ = nullptr; // the web view's own window, shown inside the web frame
+    QWidget* webContainer_ = nullptr;
     QWebEngineView* webView_ = nullptr;
+    bool webScheduled_ = false;
     QWebEngineProfile* profile_ = nullptr;
     SuperButton* webToggle_ = nullptr;
     SuperButton* pictureToggle_ = nullptr;
