@@ -72,8 +72,8 @@ TEST(GuideModule, LoadsOnFirstOpeningAndOpensTheWindow) {
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
         const bool seen = openThroughLauncher(server.url(), [&](QWidget* window) {
-            EXPECT_TRUE(webEngineMapped());
-            // The web engine is set up just after the window's first frame.
+            // Qt WebEngine is loaded and set up just after the window's first frame.
+            EXPECT_TRUE(QTest::qWaitFor([] { return webEngineMapped(); })) << "webEngineMapped()";
             EXPECT_TRUE(QTest::qWaitFor([] { return qt_gl_global_share_context() != nullptr; }));
             EXPECT_EQ(window->windowTitle(),
                       QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));

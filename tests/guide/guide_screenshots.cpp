@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         // The web view is built just after the window's first frame.
         if (!QTest::qWaitFor([&] { return window->webView() != nullptr; }, 10000))
             return;
-        QTest::qWaitFor([&] { return !window->webView()->page()->isLoading(); }, 15000);
+        auto* view = qobject_cast<QWebEngineView*>(window->webView());
+        QTest::qWaitFor([&] { return view && !view->page()->isLoading(); }, 15000);
         QTest::qWait(1000);
         struct State {
             const char* name;

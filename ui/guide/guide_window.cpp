@@ -3,8 +3,7 @@
 #include "assets/pictures.h"
 #include "ui/guide/picture_box.h"
 #include "ui/guide/skip_taskbar.h"
-#include "ui/guide/web_engine_setup.h"
-#include "ui/guide/web_page.h"
+#include "ui/guide/web_view_factory.h"
 #include "ui/query/fonts.h"
 #include "ui/query/outer_geometry.h"
 #include "ui/query/super_button.h"
@@ -14,9 +13,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibrary>
 #include <QTimer>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QWindow>
 
 namespace tovaline {
@@ -54,6 +52,43 @@ SuperButton::Look webToggleLook(const GuidePictures& pictures) {
     look.whiteIsTransparent = true;
     look.pressShift = {1, 1};
     return look;
+}
+
+using WebViewFactory = QWidget* (*)(QWidget*, const QUrl&);
+
+#ifdef TOVALINE_GUIDE_WEB_MODULE
+// Qt WebEngine checks, when its library is loaded into a running application, that the global
+// share OpenGL context already exists, and warns if not. The web module creates that context
+// itself before its first view; the warning cannot know that.
+QtMessageHandler previousHandler = nullptr;
+
+void quietLoadHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+#endif
+
+// In the program, everything that links Qt WebEngine is a module of its own beside this one,
+// loaded for the first web view, once the first guide window is on screen: loading Qt WebEngine
+// takes tens of milliseconds. A module that cannot be loaded means no web view, which is not
+// reported. Builds that link the window directly link the web view too.
+WebViewFactory webViewFactory() {
+#ifdef TOVALINE_GUIDE_WEB_MODULE
+    static const WebViewFactory factory = [] {
+        QLibrary library(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide-web"));
+        previousHandler = qInstallMessageHandler(quietLoadHandler);
+        auto* entry = reinterpret_cast<WebViewFactory>(library.resolve(TOVALINE_GUIDE_WEB_ENTRY));
+        qInstallMessageHandler(previousHandler);
+        return entry; // the library stays loaded for the rest of the run
+    }();
+    return factory;
+#else
+    return &createGuideWebView;
+#endif
 }
 
 } // namespace
@@ -112,14 +147,12 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
 }
 
 GuideWindow::~GuideWindow() {
-    // The page must go before its profile, which the view does not own; the web view's window
-    // goes with its widget, before the container that shows it.
-    // Focus changes while they go still reach this window's handlers, which must find them gone.
-    delete webView_;
+    // The web view's window goes with its widget (the view, then its profile), before the
+    // container that shows it. Focus changes while they go still reach this window's handlers,
+    // which must find them gone.
     webView_ = nullptr;
     delete webHost_;
     webHost_ = nullptr;
-    delete profile_;
 }
 
 void GuideWindow::buildInstructionsPanel(const GuidePictures& pictures) {
@@ -172,24 +205,22 @@ void GuideWindow::buildCoverPanel() {
 // skip-taskbar state and the focus). Kept in its own window, the web view can come after the
 // first frame while this window stays drawn by the CPU.
 void GuideWindow::createWebView() {
-    // The web engine's one-time set-up comes before its first view.
-    prepareWebEngine();
-    profile_ = newGuideProfile(nullptr);
+    const WebViewFactory factory = webViewFactory();
+    if (!factory)
+        return; // no web module: the cover panel stays blank
 
     webHost_ = new QWidget(webFrame_, Qt::Window | Qt::FramelessWindowHint);
     webHost_->setObjectName(QStringLiteral("串号查询网页窗口"));
     webHost_->setAccessibleName(QStringLiteral("小米串号查询网页"));
     webHost_->setAttribute(Qt::WA_ShowWithoutActivating);
     webHost_->resize(webFrame_->size());
-    webView_ = new QWebEngineView(webHost_);
+    webView_ = factory(webHost_, address_);
     webView_->setObjectName(QStringLiteral("超文本浏览框1"));
     webView_->setAccessibleName(QStringLiteral("小米串号查询网页"));
-    webView_->setPage(new GuidePage(profile_, webView_));
     webView_->setFocusPolicy(Qt::StrongFocus);
     // The frame shows page pixels x 37 to 745 and y 261 to 604; the page's scroll bars, at the
     // view's far edges, are never seen.
     webView_->setGeometry(-37, -261, 1200, 5000);
-    webView_->setUrl(address_);
 
     // The web view's window sits in a plain window that the web frame shows. With a widget's
     // window as its parent, Qt would hand the keyboard meant for the web view to this window.

@@ -6,8 +6,6 @@
 #include <QWidget>
 
 class QLabel;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace tovaline {
 
@@ -43,7 +41,8 @@ class GuideWindow : public QWidget {
     // The instructions as the program holds them: four lines, CR LF between them.
     static QString instructionsText();
 
-    QWebEngineView* webView() const { return webView_; }
+    // The web view (a QWebEngineView), built just after the window's first frame; null before.
+    QWidget* webView() const { return webView_; }
 
   signals:
     void closing(); // the window accepted a close and is about to be deleted
@@ -68,9 +67,8 @@ class GuideWindow : public QWidget {
     QWidget* webFrame_ = nullptr;
     QWidget* webHost_ = nullptr; // the web view's own window, shown inside the web frame
     QWidget* webContainer_ = nullptr;
-    QWebEngineView* webView_ = nullptr;
+    QWidget* webView_ = nullptr;
     bool webScheduled_ = false;
-    QWebEngineProfile* profile_ = nullptr;
     SuperButton* webToggle_ = nullptr;
     SuperButton* pictureToggle_ = nullptr;
     PictureBox* imeiPicture_ = nullptr;
