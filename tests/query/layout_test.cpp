@@ -137,8 +137,8 @@ TEST_F(QueryLayoutTest, HasAFixedFrameWithOnlyACloseButtonAndItsOwnTaskbarEntry)
     EXPECT_EQ(decorationBits & 0x01u, 0u) << "all decorations";
     EXPECT_EQ(decorationBits & 0x60u, 0u) << "minimise or maximise button";
     EXPECT_EQ(decorationBits & 0x08u, 0x08u) << "title";
-    ASSERT_TRUE(waitFor(
-        [&] { return !xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
     const QString allowed = xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << allowed.toStdString();
     EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << allowed.toStdString();
@@ -295,7 +295,6 @@ TEST_F(QueryLayoutTest, ChatLinkGoesToTheQqChatServiceOverHttps) {
         ::testing::MatchesRegex("https://wpa\\.qq\\.com/msgrd\\?v=3&uin=[0-9]+&site=qq&menu=yes"));
 }
 
-
 // --- The result box's text as drawn -------------------------------------------------------------
 
 // Rows of the window's client area (between x0 and x1) that hold text ink of `colour`:
@@ -353,8 +352,8 @@ TEST_F(QueryLayoutTest, ResultTextsKeepTheirLinesBesideTheContactButtons) {
     const QColor red = bgr(0x0000FF);
     // Left of the IMEI query button every line of the text shows: the head, the note, the
     // sentence wrapped onto two lines, the QQ line and "或：".
-    const std::vector<InkRun> left = inkRuns(drawn, red, box.left(), imei.left(), box.top(),
-                                             box.bottom() + 1);
+    const std::vector<InkRun> left =
+        inkRuns(drawn, red, box.left(), imei.left(), box.top(), box.bottom() + 1);
     ASSERT_EQ(left.size(), 6u) << describe(left);
     EXPECT_GE(left.front().top, box.top() + 12) << "the first line is empty";
     EXPECT_EQ(left[3].top - left[2].top, 12) << "wrapped sentence " << describe(left);
@@ -370,8 +369,7 @@ TEST_F(QueryLayoutTest, ResultTextsKeepTheirLinesBesideTheContactButtons) {
     searchBox->clear();
     search(QStringLiteral("2013022"));
     QImage found = resultBox->grab().toImage();
-    std::vector<InkRun> runs =
-        inkRuns(found, bgr(0xFF0000), 0, found.width(), 0, found.height());
+    std::vector<InkRun> runs = inkRuns(found, bgr(0xFF0000), 0, found.width(), 0, found.height());
     ASSERT_GE(runs.size(), 4u) << "found: " << describe(runs);
     EXPECT_LT(runs.back().bottom, found.height() - 2) << "found: " << describe(runs);
 

@@ -67,8 +67,11 @@ SuperButton::Look searchButtonLook() {
     SuperButton::Look look;
     look.toolTip = QStringLiteral("搜索");
     look.background = {kLightGrey, kSilver, kSilver};
-    look.normalPicture = pictures::magnifierLight();
-    look.hoverPicture = pictures::magnifierDark();
+    // On a high-density screen the pictures come from their double-size artwork, so they are
+    // not drawn by doubling the pixels of the small ones.
+    const bool highDensity = qApp->devicePixelRatio() > 1.0;
+    look.normalPicture = highDensity ? pictures::magnifierLight2x() : pictures::magnifierLight();
+    look.hoverPicture = highDensity ? pictures::magnifierDark2x() : pictures::magnifierDark();
     look.whiteIsTransparent = true;
     look.pressShift = {1, 1};
     return look;
