@@ -10,6 +10,7 @@
 #include "ui/query/query_constants.h"
 #include "ui/query/super_button.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QPalette>
 #include <QUrl>
@@ -85,10 +86,23 @@ Control* place(Control* control, const char* formName, const QString& accessible
     return control;
 }
 
+// Qt presents a top-level QWidget as a plain client area; screen readers announce a window
+// (and read its title) when it becomes active only if it presents itself as a window.
+QAccessibleInterface* queryWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("tovaline::QueryWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 QueryWindow::QueryWindow(GuideOpener openGuide, QWidget* parent)
     : QWidget(parent, kFrame), openGuide_(std::move(openGuide)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(queryWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setWindowTitle(QStringLiteral("Tovaline4.0"));
     setWindowIcon(pictures::applicationIcon());
     setAccessibleName(QStringLiteral("Tovaline4.0"));
