@@ -144,6 +144,51 @@ TEST(GuideModule, WithoutTheModuleOpeningDoesNothingAndSaysNothing) {
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
 }
 
+// Runs in a copy of this program that has the guide module beside it but not the web module.
+TEST(GuideModuleChild, DISABLED_WorksWithoutTheWebModule) {
+    LoopbackServer server;
+    server.setPage(QStringLiteral("/service/imei"), "<html><body>imei</body></html>");
+    const bool seen = openThroughLauncher(server.url(), [&](QWidget* window) {
+        QWidget* toggle = window->findChild<QWidget*>(QStringLiteral("小米搜索按钮2"));
+        ASSERT_TRUE(toggle);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        QTest::qWait(1000);
+        EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("顶部遮挡"))->isVisible());
+        EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("超文本浏览框1")), nullptr);
+        EXPECT_FALSE(webEngineMapped());
+        EXPECT_EQ(server.requests(QStringLiteral("/service/imei")), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(shownGuideWindow(), nullptr) << "Esc closed the window";
+}
+
+// Qt WebEngine is a module of its own beside the guide module; without it the guide window
+// still opens and works, its cover panel blank, and nothing is said.
+TEST(GuideModule, WithoutTheWebModuleTheWindowStillWorks) {
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString moduleDir = place.filePath(QStringLiteral("bin/" TOVALINE_MODULE_DIR_FROM_BIN));
+    ASSERT_TRUE(QDir().mkpath(moduleDir));
+    const QString copy = place.filePath(QStringLiteral("bin/guide_module_test"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    ASSERT_TRUE(
+        QFile::copy(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide.so"),
+                    moduleDir + QStringLiteral("/tovaline-guide.so")));
+    QProcess child;
+    child.start(copy, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral(
+                           "--gtest_filter=GuideModuleChild.DISABLED_WorksWithoutTheWebModule")});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    QStringList said;
+    for (const QByteArray& line : child.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            said << QString::fromUtf8(line);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(GuideModule, WritesNothingUnderHome) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
