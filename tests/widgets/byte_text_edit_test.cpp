@@ -131,6 +131,41 @@ TEST_F(ByteTextEditTest, TextColourRepaintsTheWholeText) {
     }
 }
 
+// With a line pitch, line n starts n pitches below the top of the box whatever the fonts of
+// the lines (Latin only, Han, empty), also after the user has typed into the box.
+TEST_F(ByteTextEditTest, LinePitchPutsEveryLineAtItsPlace) {
+    edit_->setFrameStyle(QFrame::NoFrame);
+    edit_->setLinePitch(12);
+    EXPECT_EQ(edit_->linePitch(), 12);
+    edit_->setGbkText("\r\nabc\r\n\xBA\xEC\xC3\xD7\r\n\r\nx");
+    auto lineTops = [&] {
+        std::vector<int> tops;
+        QTextCursor cursor(edit_->document());
+        for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
+            cursor.setPosition(block.position());
+            tops.push_back(edit_->cursorRect(cursor).top());
+        }
+        return tops;
+    };
+    const std::vector<int> before = lineTops();
+    ASSERT_EQ(before.size(), 5u);
+    for (std::size_t i = 1; i < before.size(); ++i)
+        EXPECT_EQ(before[i] - before[i - 1], 12) << "line " << i;
+    EXPECT_LE(before[0], 1) << "the first line starts at the top";
+
+    edit_->setFocus();
+    QTextCursor end(edit_->document());
+    end.movePosition(QTextCursor::End);
+    edit_->setTextCursor(end);
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QTest::keyClicks(edit_, "yz");
+    const std::vector<int> after = lineTops();
+    ASSERT_EQ(after.size(), 6u);
+    for (std::size_t i = 1; i < after.size(); ++i)
+        EXPECT_EQ(after[i] - after[i - 1], 12) << "line " << i << " after typing";
+    EXPECT_EQ(edit_->gbkText(), "\r\nabc\r\n\xBA\xEC\xC3\xD7\r\n\r\nx\r\nyz");
+}
+
 TEST_F(ByteTextEditTest, SelectionIsHiddenWithoutTheFocus) {
     edit_->setGbkText("2013022 Redmi");
     edit_->setFocus();
