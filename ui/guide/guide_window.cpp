@@ -8,6 +8,7 @@
 #include "ui/query/outer_geometry.h"
 #include "ui/query/super_button.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -52,6 +53,22 @@ SuperButton::Look webToggleLook(const GuidePictures& pictures) {
     look.whiteIsTransparent = true;
     look.pressShift = {1, 1};
     return look;
+}
+
+// Qt presents a top-level QWidget and a plain widget as client areas. Screen readers announce a
+// window (and read its title) when it becomes active only if it presents itself as a window or
+// dialog, and describe a picture only if it presents itself as one.
+QAccessibleInterface* guideAccessible(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("tovaline::GuideWindow"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    if (className == QLatin1String("tovaline::PictureBox")) {
+        auto* box = static_cast<PictureBox*>(object);
+        return new QAccessibleWidget(box, box->hasPicture() ? QAccessible::Graphic
+                                                            : QAccessible::Client);
+    }
+    return nullptr;
 }
 
 using WebViewFactory = QWidget* (*)(QWidget*, const QUrl&);
@@ -114,6 +131,11 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint),
       address_(address), webWanted_(web == Web::Embedded) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(guideAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(QStringLiteral("GuideWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));

@@ -17,6 +17,7 @@ class PictureBox : public QWidget {
     PictureBox(const QColor& background, const QImage& picture, QWidget* parent = nullptr);
 
     QColor background() const { return background_; }
+    bool hasPicture() const { return !picture_.isNull(); }
     // Where the picture is drawn in the box at its current size; empty without a picture.
     QRect pictureRect() const;
 
