@@ -12,11 +12,14 @@ foreach(program tovaline tovaline-lookup)
   endif()
 endforeach()
 
-if(TARGET tovaline-guide)
-  install(TARGETS tovaline-guide
-    LIBRARY DESTINATION ${TOVALINE_MODULE_DIR}
-    RUNTIME DESTINATION ${TOVALINE_MODULE_DIR})
-endif()
+# The guide window module and the web view module it loads once the window is on screen.
+foreach(module tovaline-guide tovaline-guide-web)
+  if(TARGET ${module})
+    install(TARGETS ${module}
+      LIBRARY DESTINATION ${TOVALINE_MODULE_DIR}
+      RUNTIME DESTINATION ${TOVALINE_MODULE_DIR})
+  endif()
+endforeach()
 
 # Freedesktop integration: menu entry, icon theme and software-centre metadata.
 if(UNIX AND NOT APPLE)

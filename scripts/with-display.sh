@@ -26,10 +26,14 @@ xdpyinfo >/dev/null 2>&1 || { echo "with-display: Xvfb did not start" >&2; exit 
 openbox --sm-disable >/tmp/openbox${display#:}.log 2>&1 &
 wm=$!
 # openbox announces itself through _NET_SUPPORTING_WM_CHECK once it manages the screen.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# Tests of frames, activation and the taskbar are meaningless without it, so give up if it
+# does not come up.
+wm_ready=
+for _ in $(seq 300); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then wm_ready=1; break; fi
   sleep 0.1
 done
+[[ -n $wm_ready ]] || { echo "with-display: openbox did not start" >&2; cat /tmp/openbox${display#:}.log >&2; exit 1; }
 
 # Qt WebEngine's sandbox cannot run as root; only then the scripts (never the program) turn it off.
 if [[ $(id -u) == 0 ]]; then

@@ -8,7 +8,7 @@
 # Exits 77 (skipped) unless run as root on an X display, and when a tovaline package is
 # already installed (the test must not replace or remove somebody's installation).
 set -euo pipefail
-build=$1 module_dir=$2 module_file=$3 cpack=$4 cmake=$5
+build=$1 module_dir=$2 module_file=$3 cpack=$4 cmake=$5 web_module_file=$6
 app_id=io.github.tovaline.Tovaline
 
 skip() { echo "skipped: $*"; exit 77; }
@@ -131,6 +131,7 @@ grep -q '^Depends: .*libqt6webenginewidgets6' <<<"$info" ||
 grep -qx 'Recommends: fonts-noto-cjk | fonts-wqy-microhei' <<<"$info" || fail "Recommends"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/tovaline ./usr/bin/tovaline-lookup "./usr/$module_dir/$module_file" \
+            "./usr/$module_dir/$web_module_file" \
             "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
             "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
             "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
@@ -160,6 +161,7 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 [[ -f $prefix/$module_dir/$module_file ]] || fail "the guide module is not in $prefix/$module_dir"
+[[ -f $prefix/$module_dir/$web_module_file ]] || fail "the web view module is not in $prefix/$module_dir"
 check_lookup "$prefix/bin/tovaline-lookup"
 start_and_close "$prefix/bin/tovaline" "$prefix/share/applications/$app_id.desktop"
 echo "installed into $prefix and run from there"

@@ -111,6 +111,11 @@ WebViewFactory webViewFactory() {
 } // namespace
 
 GuidePictures GuidePictures::builtIn() {
+    // On a high-density screen the pictures come from their double-size artwork, so they are
+    // not drawn by enlarging the pixels of the small ones.
+    if (qApp->devicePixelRatio() > 1.0)
+        return {pictures::imeiCard2x(), pictures::stickerPhotos2x(), pictures::magnifierLight2x(),
+                pictures::magnifierDark2x(), pictures::applicationIcon()};
     return {pictures::imeiCard(), pictures::stickerPhotos(), pictures::magnifierLight(),
             pictures::magnifierDark(), pictures::applicationIcon()};
 }

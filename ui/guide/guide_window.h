@@ -15,7 +15,8 @@ class SuperButton;
 // The pictures the guide window shows; tests hand in their own (for example one that failed
 // to decode, which is null).
 struct GuidePictures {
-    QImage imeiCard;       // 299 x 373
+    QImage imeiCard;       // 299 x 373 device-independent pixels (double-size artwork may
+                           // carry a device pixel ratio of 2)
     QImage stickerPhotos;  // 762 x 419
     QImage magnifierLight; // the web panel toggle's picture, and its hover picture:
     QImage magnifierDark;

@@ -14,7 +14,9 @@ PictureBox::PictureBox(const QColor& background, const QImage& picture, QWidget*
 }
 
 QRect PictureBox::pictureRect() const {
-    return picture_.isNull() ? QRect() : fitCentre(picture_.size(), size());
+    // Placed by its size in device-independent pixels: double-size artwork takes the same place.
+    return picture_.isNull() ? QRect()
+                             : fitCentre(picture_.deviceIndependentSize().toSize(), size());
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
@@ -29,12 +31,16 @@ void PictureBox::place() {
         return;
     }
     const QRect placed = pictureRect();
-    if (placed == pictureRect_ && !drawn_.isNull())
+    const qreal ratio = devicePixelRatioF();
+    if (placed == pictureRect_ && !drawn_.isNull() && drawn_.devicePixelRatio() == ratio)
         return;
     pictureRect_ = placed;
-    drawn_ = placed.size() == picture_.size()
+    // Scaled once to the device pixels it covers, so a high-density screen gets every pixel.
+    const QSize target = (QSizeF(placed.size()) * ratio).toSize();
+    drawn_ = target == picture_.size()
                  ? picture_
-                 : picture_.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                 : picture_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    drawn_.setDevicePixelRatio(ratio);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
