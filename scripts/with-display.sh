@@ -4,26 +4,24 @@
 # Usage: with-display.sh COMMAND [ARGS...]
 set -euo pipefail
 
-display=
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "with-display: no free X display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -ac >/tmp/xvfb${display#:}.log 2>&1 &
+# Xvfb picks a free display number itself (-displayfd) and reports it once it accepts clients,
+# so parallel runs never race for the same number.
+work=$(mktemp -d /tmp/with-display.XXXXXX)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -ac 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 wm=
 cleanup() {
   [[ -n $wm ]] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+for _ in $(seq 300); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "with-display: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
 
-openbox --sm-disable >/tmp/openbox${display#:}.log 2>&1 &
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 # openbox announces itself through _NET_SUPPORTING_WM_CHECK once it manages the screen.
 # Tests of frames, activation and the taskbar are meaningless without it, so give up if it
@@ -33,7 +31,7 @@ for _ in $(seq 300); do
   if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then wm_ready=1; break; fi
   sleep 0.1
 done
-[[ -n $wm_ready ]] || { echo "with-display: openbox did not start" >&2; cat /tmp/openbox${display#:}.log >&2; exit 1; }
+[[ -n $wm_ready ]] || { echo "with-display: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 # Qt WebEngine's sandbox cannot run as root; only then the scripts (never the program) turn it off.
 if [[ $(id -u) == 0 ]]; then
