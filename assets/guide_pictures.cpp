@@ -1,15 +1,7 @@
+#include "assets/double_size.h"
 #include "assets/pictures.h"
 
 namespace tovaline::pictures {
-
-namespace {
-
-QImage at2x(QImage image) {
-    image.setDevicePixelRatio(2);
-    return image;
-}
-
-} // namespace
 
 // Decoded once, on first use; QImage copies share the pixels.
 QImage imeiCard() {
@@ -23,12 +15,12 @@ QImage stickerPhotos() {
 }
 
 QImage imeiCard2x() {
-    static const QImage image = at2x(decodePng(imeiCard2xPng(), {598, 746}));
+    static const QImage image = atDoubleSize(decodePng(imeiCard2xPng(), {598, 746}));
     return image;
 }
 
 QImage stickerPhotos2x() {
-    static const QImage image = at2x(decodeJpeg(stickerPhotos2xJpeg(), {1524, 838}));
+    static const QImage image = atDoubleSize(decodeJpeg(stickerPhotos2xJpeg(), {1524, 838}));
     return image;
 }
 

@@ -1,15 +1,7 @@
+#include "assets/double_size.h"
 #include "assets/pictures.h"
 
 namespace tovaline::pictures {
-
-namespace {
-
-QImage at2x(QImage image) {
-    image.setDevicePixelRatio(2);
-    return image;
-}
-
-} // namespace
 
 // Decoded once, on first use; QImage copies share the pixels.
 QImage magnifierLight() {
@@ -23,12 +15,12 @@ QImage magnifierDark() {
 }
 
 QImage magnifierLight2x() {
-    static const QImage image = at2x(decodePng(magnifierLight2xPng(), {46, 48}));
+    static const QImage image = atDoubleSize(decodePng(magnifierLight2xPng(), {46, 48}));
     return image;
 }
 
 QImage magnifierDark2x() {
-    static const QImage image = at2x(decodePng(magnifierDark2xPng(), {48, 48}));
+    static const QImage image = atDoubleSize(decodePng(magnifierDark2xPng(), {48, 48}));
     return image;
 }
 
