@@ -4,7 +4,11 @@
 #include "loopback_server.h"
 #include "ui/query/super_button.h"
 
+#include <QCursor>
+#include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -164,3 +168,148 @@ TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking) {
 }
 
 } // namespace
+
+// Typing into the page: the user clicks into the page's input box and types an IMEI, clicks into
+// it again and types the rest. Every digit must arrive in the box, once. Clicks are real pointer
+// clicks through the X server and the window manager; the keys are, once, real keys through the
+// X server (as xdotool sends them), and once key events handed to the widget with the focus.
+enum class Keys { RealKeyboard, FocusWidget };
+
+void PrintTo(Keys keys, std::ostream* out) {
+    *out << (keys == Keys::RealKeyboard ? "RealKeyboard" : "FocusWidget");
+}
+
+class GuideTyping : public ::testing::TestWithParam<Keys> {
+  protected:
+    LoopbackServer server;
+};
+
+// A white page whose input box has a black border and lies at page pixels x 100 to 301,
+// y 300 to 325, inside the crop. The page records every key that reaches it.
+QByteArray typingPage() {
+    return "<!doctype html><html><head><style>html,body{margin:0;background:#fff}</style>"
+           "</head><body>"
+           "<input id=imei style='position:absolute;left:100px;top:300px;width:200px;"
+           "height:24px;margin:0;border:1px solid #000;padding:0;outline:none;"
+           "background:#fff;font:16px monospace'>"
+           "<script>var keys = '';"
+           "document.addEventListener('keydown', function(e) { keys += e.key; });</script>"
+           "</body></html>";
+}
+
+QString runScript(QWebEnginePage* page, const QString& script) {
+    QString result;
+    bool answered = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v.toString();
+        answered = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << script.toStdString();
+    return result;
+}
+
+bool xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    // The application keeps handling its events while xdotool runs.
+    const bool finished =
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool realClick(QPoint global) {
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                  QString::number(global.y())}))
+        return false;
+    if (!QTest::qWaitFor([&] { return QCursor::pos() == global; }, 5000))
+        return false;
+    return xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void typeText(Keys keys, const QString& text) {
+    if (keys == Keys::RealKeyboard) {
+        EXPECT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                             QStringLiteral("20"), text}));
+    } else {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+}
+
+std::string focusDescription() {
+    QWindow* window = QGuiApplication::focusWindow();
+    QWidget* widget = QApplication::focusWidget();
+    return "focus window " + (window ? window->objectName().toStdString() : "none") +
+           ", focus widget " +
+           (widget ? widget->objectName().toStdString() + " (" +
+                         widget->metaObject()->className() + ")"
+                   : "none");
+}
+
+TEST_P(GuideTyping, ClickIntoThePageInputAndType) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    server.setPage(QStringLiteral("/service/imei"), typingPage());
+    withGuideOpen(server.url(), [&](GuideWindow* window) {
+        auto* view = control<QWebEngineView>(window, "超文本浏览框1");
+        showCover(window);
+        // The user clicks what is drawn: wait for the box's top border, page pixel (150, 300),
+        // at the web frame's point (150 - 37, 300 - 261).
+        QWidget* frame = control(window, "外形框1");
+        const QPoint border(150 - 37, 300 - 261);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return screenshot(frame).pixelColor(border) == QColor(Qt::black); }, 15000))
+            << "the input box is drawn in the crop";
+        const QPoint inBox = frame->mapToGlobal(QPoint(150 - 37, 312 - 261));
+        auto value = [&] {
+            return runScript(view->page(), QStringLiteral("document.getElementById('imei').value"));
+        };
+
+        ASSERT_TRUE(realClick(inBox));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return runScript(view->page(), QStringLiteral("document.activeElement.id")) ==
+                       QLatin1String("imei");
+            },
+            5000))
+            << "the click put the page's focus in the input box";
+        typeText(GetParam(), QStringLiteral("8653"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return value() == QLatin1String("8653"); }, 5000))
+            << "first half: " << value().toStdString() << "; " << focusDescription();
+        // A second click into the page keeps the keyboard there.
+        ASSERT_TRUE(realClick(inBox + QPoint(40, 0)));
+        QTest::qWait(200);
+        typeText(GetParam(), QStringLiteral("1602"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return value() == QLatin1String("86531602"); }, 5000))
+            << "after the second click: " << value().toStdString() << "; " << focusDescription();
+        EXPECT_EQ(runScript(view->page(), QStringLiteral("keys")), QStringLiteral("86531602"))
+            << "the keys the page saw";
+        EXPECT_TRUE(control(window, "顶部遮挡")->isVisible());
+
+        // A click on the picture toggle takes the keyboard back from the page: a digit typed
+        // now does not reach it, and Esc closes the window.
+        auto* pictureToggle = control<SuperButton>(window, "设备按钮3");
+        ASSERT_TRUE(realClick(pictureToggle->mapToGlobal(centreOf(pictureToggle))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return control(window, "串号图片框")->isVisible(); }))
+            << "the picture is shown";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::focusWidget() == pictureToggle; }, 5000))
+            << focusDescription();
+        typeText(GetParam(), QStringLiteral("9"));
+        QTest::qWait(200);
+        EXPECT_EQ(value(), QStringLiteral("86531602"));
+        QPointer<GuideWindow> guard = window;
+        if (GetParam() == Keys::RealKeyboard)
+            EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !guard; }, 5000)) << "closed by Esc";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, GuideTyping,
+                         ::testing::Values(Keys::RealKeyboard, Keys::FocusWidget),
+                         [](const ::testing::TestParamInfo<Keys>& info) {
+                             return info.param == Keys::RealKeyboard ? std::string("RealKeyboard")
+                                                                     : std::string("FocusWidget");
+                         });

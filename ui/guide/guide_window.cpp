@@ -315,6 +315,8 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
                            [this] { QTimer::singleShot(0, this, [this] { createWebView(); }); });
         return false;
     }
+    if (event->type() == QEvent::MouseButtonPress && webHost_)
+        takeKeyboardForClick(watched);
     if (event->type() != QEvent::KeyPress)
         return false;
     // The web view draws through Qt Quick, and its keys go to an item inside it, not a widget.
@@ -339,6 +341,26 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+// The keyboard follows the mouse between this window and the web view's window. The web view's
+// window is a plain child window, not one embedded through XEmbed: the window manager takes a
+// click in it for a click in the guide window and gives the keyboard to the guide window
+// (openbox does so at every click). Qt takes the keyboard back for the child window at the first
+// click only, so from the second click on the keys typed into the page went to the focused
+// button instead. A click on the page takes the keyboard for the web view's window, as Tab
+// does; a click on this window's own controls takes it back. `watched` gets a mouse press; the
+// first to get one is the window under the pointer.
+void GuideWindow::takeKeyboardForClick(QObject* watched) {
+    QWindow* const page = webHost_->windowHandle();
+    QWindow* const own = windowHandle();
+    if (!page || !own || !watched->isWindowType())
+        return;
+    QWindow* const focus = QGuiApplication::focusWindow();
+    if (watched == page && focus != page && (focus == own || !focus))
+        page->requestActivate();
+    else if (watched == own && focus == page)
+        own->requestActivate();
 }
 
 // The focus order is the web panel toggle, the picture toggle, the web view; a control

@@ -58,6 +58,7 @@ class GuideWindow : public QWidget {
     void createWebView();
     void buildButtons(const GuidePictures& pictures);
     void moveFocus(QWidget* from, bool forward);
+    void takeKeyboardForClick(QObject* watched);
     bool isOwnWidget(const QWidget* widget) const;
 
     QUrl address_;
