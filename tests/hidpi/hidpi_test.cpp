@@ -272,6 +272,13 @@ TEST_F(HighDpi, GuideWindowKeepsItsLayout) {
         ASSERT_NE(widget, nullptr) << placed.formName;
         EXPECT_EQ(widget->geometry(), placed.rect) << placed.formName;
     }
+    // The window manager reports its frame a moment after the window is exposed; the outer
+    // size is set again then.
+    const auto outerIsSet = [window] {
+        const QSize outer = window->frameGeometry().size();
+        return std::abs(outer.width() - 723) <= 1 && std::abs(outer.height() - 422) <= 1;
+    };
+    QTest::qWaitFor(outerIsSet, 5000);
     const QSize outer = window->frameGeometry().size();
     EXPECT_NEAR(outer.width(), 723, 1);
     EXPECT_NEAR(outer.height(), 422, 1);
