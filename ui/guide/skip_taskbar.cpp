@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+
+#ifdef TOVALINE_HAVE_XCB
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -41,3 +44,14 @@ void setSkipTaskbar(QWidget* window) {
 }
 
 } // namespace tovaline
+
+#else
+
+namespace tovaline {
+
+// Elsewhere the hidden owner window keeps the guide window off the taskbar.
+void setSkipTaskbar(QWidget*) {}
+
+} // namespace tovaline
+
+#endif
