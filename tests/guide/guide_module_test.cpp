@@ -123,25 +123,29 @@ TEST(GuideModuleChild, DISABLED_OpensNothingWithoutTheModule) {
     EXPECT_FALSE(webEngineMapped());
 }
 
+// Runs one disabled test of `program` (a copy of this test program) in a child process and
+// expects it to pass without printing anything on stderr. Whatever Qt itself says about the
+// session (XDG_RUNTIME_DIR) is not the guide's.
+void expectChildPassesSilently(const QString& program, const char* test) {
+    QProcess child;
+    child.start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                          QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    QStringList said;
+    for (const QByteArray& line : child.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            said << QString::fromUtf8(line);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(GuideModule, WithoutTheModuleOpeningDoesNothingAndSaysNothing) {
     QTemporaryDir place;
     ASSERT_TRUE(place.isValid());
     ASSERT_TRUE(QDir(place.path()).mkpath(QStringLiteral("bin")));
     const QString copy = place.filePath(QStringLiteral("bin/guide_module_test"));
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    QProcess child;
-    child.start(
-        copy,
-        {QStringLiteral("--gtest_also_run_disabled_tests"),
-         QStringLiteral("--gtest_filter=GuideModuleChild.DISABLED_OpensNothingWithoutTheModule")});
-    ASSERT_TRUE(child.waitForFinished(60'000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    // Whatever Qt itself says about the session (XDG_RUNTIME_DIR) is not the guide's.
-    QStringList said;
-    for (const QByteArray& line : child.readAllStandardError().split('\n'))
-        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
-            said << QString::fromUtf8(line);
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    expectChildPassesSilently(copy, "GuideModuleChild.DISABLED_OpensNothingWithoutTheModule");
 }
 
 // Runs in a copy of this program that has the guide module beside it but not the web module.
@@ -176,17 +180,7 @@ TEST(GuideModule, WithoutTheWebModuleTheWindowStillWorks) {
         QFile::copy(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide.so"),
                     moduleDir + QStringLiteral("/tovaline-guide.so")));
-    QProcess child;
-    child.start(copy, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                       QStringLiteral(
-                           "--gtest_filter=GuideModuleChild.DISABLED_WorksWithoutTheWebModule")});
-    ASSERT_TRUE(child.waitForFinished(60'000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    QStringList said;
-    for (const QByteArray& line : child.readAllStandardError().split('\n'))
-        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
-            said << QString::fromUtf8(line);
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    expectChildPassesSilently(copy, "GuideModuleChild.DISABLED_WorksWithoutTheWebModule");
 }
 
 TEST(GuideModule, WritesNothingUnderHome) {

@@ -153,44 +153,44 @@ TEST_F(QueryLayoutTest, HasAFixedFrameWithOnlyACloseButtonAndItsOwnTaskbarEntry)
     EXPECT_EQ(QColor(drawn.pixel(1, 1)), QColor(Qt::white));
 }
 
-struct ControlSpec {
+struct ControlLayout {
     const char* name;
     QRect rect;
     bool shownAtStart;
     const char* accessibleName;
 };
 
-void PrintTo(const ControlSpec& spec, std::ostream* out) {
-    *out << spec.name;
+void PrintTo(const ControlLayout& expected, std::ostream* out) {
+    *out << expected.name;
 }
 
 class ControlPlacement : public QueryLayoutTest,
-                         public ::testing::WithParamInterface<ControlSpec> {};
+                         public ::testing::WithParamInterface<ControlLayout> {};
 
 TEST_P(ControlPlacement, HasItsFormPlaceSizeVisibilityAndName) {
     createWindow();
-    const ControlSpec& spec = GetParam();
-    auto* control = window->findChild<QWidget*>(QString::fromUtf8(spec.name));
-    ASSERT_NE(control, nullptr) << spec.name;
+    const ControlLayout& expected = GetParam();
+    auto* control = window->findChild<QWidget*>(QString::fromUtf8(expected.name));
+    ASSERT_NE(control, nullptr) << expected.name;
     // The search box too: a line of its font plus its edges fits its 30 pixels, so it does not
     // grow as a one-line box would for a taller font.
-    EXPECT_EQ(control->geometry(), spec.rect);
-    EXPECT_EQ(!control->isHidden(), spec.shownAtStart);
+    EXPECT_EQ(control->geometry(), expected.rect);
+    EXPECT_EQ(!control->isHidden(), expected.shownAtStart);
     EXPECT_TRUE(control->isEnabled());
     EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
-    EXPECT_EQ(control->accessibleName(), QString::fromUtf8(spec.accessibleName));
+    EXPECT_EQ(control->accessibleName(), QString::fromUtf8(expected.accessibleName));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EightControls, ControlPlacement,
-    ::testing::Values(ControlSpec{kImeiQueryButtonName, {27, 154, 91, 24}, false, "通过串号查询"},
-                      ControlSpec{kGuideButtonName, {4, 4, 25, 30}, true, "设备型号示意图"},
-                      ControlSpec{kQqContactButtonName, {94, 131, 75, 22}, false, "联系作者 QQ"},
-                      ControlSpec{kClearButtonName, {124, 5, 28, 28}, false, "清空"},
-                      ControlSpec{kResultBoxName, {5, 40, 195, 145}, true, "查询结果"},
-                      ControlSpec{kCatalogueBoxName, {272, 8, 200, 232}, true, "型号目录"},
-                      ControlSpec{kSearchButtonName, {157, 4, 40, 30}, true, "搜索"},
-                      ControlSpec{kSearchBoxName, {33, 4, 120, 30}, true, "搜索框"}));
+    ::testing::Values(ControlLayout{kImeiQueryButtonName, {27, 154, 91, 24}, false, "通过串号查询"},
+                      ControlLayout{kGuideButtonName, {4, 4, 25, 30}, true, "设备型号示意图"},
+                      ControlLayout{kQqContactButtonName, {94, 131, 75, 22}, false, "联系作者 QQ"},
+                      ControlLayout{kClearButtonName, {124, 5, 28, 28}, false, "清空"},
+                      ControlLayout{kResultBoxName, {5, 40, 195, 145}, true, "查询结果"},
+                      ControlLayout{kCatalogueBoxName, {272, 8, 200, 232}, true, "型号目录"},
+                      ControlLayout{kSearchButtonName, {157, 4, 40, 30}, true, "搜索"},
+                      ControlLayout{kSearchBoxName, {33, 4, 120, 30}, true, "搜索框"}));
 
 TEST_F(QueryLayoutTest, StacksTheControlsFirstTopmost) {
     createWindow();
