@@ -34,3 +34,5 @@ if(UNIX AND NOT APPLE)
       FILES_MATCHING PATTERN "${tovaline_app_id}.png" PATTERN "${tovaline_app_id}.svg")
   endif()
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)

@@ -21,17 +21,69 @@ endif()
 
 # --- Debian package --------------------------------------------------------------------------
 if(UNIX AND NOT APPLE)
+  set(tovaline_contact "Tovaline developers <tovaline@users.noreply.github.com>")
+  set(tovaline_homepage "https://github.com/tovaline/tovaline")
+
+  # usr/share/doc/tovaline: the licence in Debian's machine-readable copyright format, made from
+  # LICENSE, and the changelog, compressed as Debian wants it. `cmake --install` installs them
+  # too. The changelog is the package's (a native one): its newest entry names the version.
+  set(tovaline_changelog ${PROJECT_SOURCE_DIR}/app/linux/debian/changelog)
+  file(STRINGS ${tovaline_changelog} newest_entry LIMIT_COUNT 1)
+  if(NOT newest_entry MATCHES "^tovaline \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "The newest entry of ${tovaline_changelog} is not version "
+                        "${PROJECT_VERSION}: add an entry for it (\"${newest_entry}\")")
+  endif()
+
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+    message(FATAL_ERROR "LICENSE is no longer the MIT licence with one copyright line: "
+                        "change the copyright file that cmake/Packaging.cmake makes from it")
+  endif()
+  set(copyright_holders "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" licence_text)
+  # A licence text in a control-file field: every line indented, empty lines as " .".
+  string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+  string(REPLACE "\n" "\n " licence_text " ${licence_text}")
+  set(doc_dir ${CMAKE_BINARY_DIR}/debian-doc)
+  file(CONFIGURE OUTPUT ${doc_dir}/copyright @ONLY CONTENT [[
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Tovaline4.0
+Upstream-Contact: @tovaline_contact@
+Source: @tovaline_homepage@
+
+Files: *
+Copyright: @copyright_holders@
+License: Expat
+
+License: Expat
+@licence_text@
+]])
+
+  find_program(GZIP_EXECUTABLE gzip REQUIRED)
+  add_custom_command(OUTPUT ${doc_dir}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${tovaline_changelog} ${doc_dir}/changelog
+    COMMAND ${GZIP_EXECUTABLE} -9nf ${doc_dir}/changelog
+    DEPENDS ${tovaline_changelog}
+    COMMENT "Compressing the Debian changelog"
+    VERBATIM)
+  add_custom_target(debian-changelog ALL DEPENDS ${doc_dir}/changelog.gz)
+  install(FILES ${doc_dir}/copyright ${doc_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tovaline)
+
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME tovaline)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "Tovaline developers")
-  set(CPACK_PACKAGE_CONTACT "Tovaline developers <tovaline@users.noreply.github.com>")
+  set(CPACK_PACKAGE_CONTACT "${tovaline_contact}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Xiaomi device model code lookup")
+  # Debian wants the lines of the long description under 80 columns; each gets one space.
   set(CPACK_PACKAGE_DESCRIPTION
-    "Tovaline4.0 tells which Xiaomi phone a seven-digit device model code (as printed on the\n"
-    "sticker in the battery compartment, on the back cover or on the box) belongs to, and\n"
-    "shows its model name, CPU and flashing platform from a built-in catalogue. A guide window\n"
-    "shows where the code is printed. The tovaline-lookup command does the same lookup in a\n"
+    "Tovaline4.0 tells which Xiaomi phone a seven-digit device model code (as\n"
+    "printed on the sticker in the battery compartment, on the back cover or\n"
+    "on the box) belongs to, and shows its model name, CPU and flashing\n"
+    "platform from a built-in catalogue. A guide window shows where the code\n"
+    "is printed. The tovaline-lookup command does the same lookup in a\n"
     "terminal.")
   string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -39,13 +91,18 @@ if(UNIX AND NOT APPLE)
   set(CPACK_STRIP_FILES ON)
 
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${tovaline_contact}")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/tovaline/tovaline")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${tovaline_homepage}")
   # Library dependencies come from the binaries themselves (dpkg-shlibdeps), including the Qt
-  # WebEngine libraries that only the guide module links.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # WebEngine libraries that only the guide modules link. CPack's CPACK_DEBIAN_PACKAGE_SHLIBDEPS
+  # would do that as well, but it also adds postinst and postrm scripts that run ldconfig for
+  # any shared object below /usr/lib, and the only ones here are the program's private modules
+  # in /usr/lib/tovaline, which ldconfig has nothing to do with. So the package has no
+  # maintainer scripts, and a script of our own runs dpkg-shlibdeps on the staged files.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianDepends.cmake)
   # Without a CJK font, Chinese text shows as boxes.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, run and test Tovaline4.0.
-#   build:   compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), libpng, zlib, libjpeg-turbo
+#   build:   compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), libpng, zlib, libjpeg-turbo,
+#            scdoc for the manual pages
 #   fonts:   Noto CJK and WenQuanYi Micro Hei, so Chinese text never shows as boxes
 #   test:    GoogleTest, Google Benchmark, clang with libFuzzer and sanitizers, Xvfb, openbox,
 #            xdotool and X utilities for real window-manager tests, mingw windres for the
 #            Windows resource script, desktop-file-utils and appstream for the desktop files,
-#            dpkg-dev for the package's shared-library dependencies, python3 for the icon
-#            check, dbus and at-spi2-core for the screen-reader announcement test
+#            dpkg-dev for the package's shared-library dependencies, lintian to check the
+#            package, man-db to check the manual pages, python3 for the icon check, dbus and
+#            at-spi2-core for the screen-reader announcement test
 # Usage: install-deps.sh [run|test]   (default: test, which is a superset of run)
 set -euo pipefail
 what=${1:-test}
@@ -15,7 +17,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libgl-dev
   libx11-dev libxcb1-dev
-  libpng-dev zlib1g-dev libjpeg-dev
+  libpng-dev zlib1g-dev libjpeg-dev scdoc
   fonts-noto-cjk fonts-wqy-microhei
 )
 test_packages=(
@@ -23,7 +25,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils
   binutils-mingw-w64-i686
-  desktop-file-utils appstream dpkg-dev file python3
+  desktop-file-utils appstream dpkg-dev file lintian man-db python3
   dbus-daemon at-spi2-core
 )
 packages=("${run_packages[@]}")

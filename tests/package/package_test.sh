@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, installs it on this machine, runs the installed
+# Installs the Debian package (built by build_deb.sh) on this machine, runs the installed
 # programs (the command-line lookup; the desktop program on the current X display, its guide
 # window opened from the installed module, closed with Esc), removes the package again, and then
 # does the same with `cmake --install` into a temporary prefix to show the layout is relocatable.
 #
-# usage: package_test.sh BUILD_DIR MODULE_DIR MODULE_FILE CPACK CMAKE
+# usage: package_test.sh BUILD_DIR MODULE_DIR MODULE_FILE DEB_DIR CMAKE WEB_MODULE_FILE
 # Exits 77 (skipped) unless run as root on an X display, and when a tovaline package is
 # already installed (the test must not replace or remove somebody's installation).
 set -euo pipefail
-build=$1 module_dir=$2 module_file=$3 cpack=$4 cmake=$5 web_module_file=$6
+build=$1 module_dir=$2 module_file=$3 deb_dir=$4 cmake=$5 web_module_file=$6
 app_id=io.github.tovaline.Tovaline
 
 skip() { echo "skipped: $*"; exit 77; }
@@ -86,6 +86,11 @@ start_and_close() {
   wm_class=$(xprop -id "$query" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
   grep -qx "StartupWMClass=$wm_class" "$desktop_file" ||
     fail "window class \"$wm_class\" is not the desktop entry's StartupWMClass"
+  # The icon property may arrive just after the window is mapped.
+  for _ in $(seq 50); do
+    xprop -id "$query" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && break
+    sleep 0.1
+  done
   xprop -id "$query" _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
     fail "the query window has no 32 x 32 icon"
 
@@ -116,10 +121,8 @@ check_lookup() {
 }
 
 # --- The Debian package ------------------------------------------------------------------------
-(cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log") ||
-  { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
-deb=$(ls "$work"/deb/*.deb)
-echo "built $(basename "$deb")"
+deb=$(ls "$deb_dir"/*.deb) || fail "no package in $deb_dir (the package.build_deb test builds it)"
+echo "testing $(basename "$deb")"
 info=$(dpkg-deb -f "$deb" Package Version Section Depends Recommends)
 echo "$info"
 grep -qx 'Package: tovaline' <<<"$info" || fail "package name"
@@ -129,12 +132,17 @@ grep -q '^Depends: .*libqt6widgets6' <<<"$info" || fail "Depends does not come f
 grep -q '^Depends: .*libqt6webenginewidgets6' <<<"$info" ||
   fail "Depends misses the guide module's Qt WebEngine"
 grep -qx 'Recommends: fonts-noto-cjk | fonts-wqy-microhei' <<<"$info" || fail "Recommends"
+# The guide modules are private: no ldconfig, so no maintainer scripts at all.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)
+[[ -z $scripts ]] || fail "the package has maintainer scripts: $scripts"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/tovaline ./usr/bin/tovaline-lookup "./usr/$module_dir/$module_file" \
             "./usr/$module_dir/$web_module_file" \
             "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
             "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-            "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
+            "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+            ./usr/share/man/man1/tovaline.1.gz ./usr/share/man/man1/tovaline-lookup.1.gz \
+            ./usr/share/doc/tovaline/copyright ./usr/share/doc/tovaline/changelog.gz; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
@@ -162,6 +170,9 @@ prefix=$work/prefix
   { cat "$work/install.log"; fail "cmake --install failed"; }
 [[ -f $prefix/$module_dir/$module_file ]] || fail "the guide module is not in $prefix/$module_dir"
 [[ -f $prefix/$module_dir/$web_module_file ]] || fail "the web view module is not in $prefix/$module_dir"
+for page in tovaline tovaline-lookup; do
+  [[ -f $prefix/share/man/man1/$page.1.gz ]] || fail "the manual page $page(1) is not in $prefix/share/man/man1"
+done
 check_lookup "$prefix/bin/tovaline-lookup"
 start_and_close "$prefix/bin/tovaline" "$prefix/share/applications/$app_id.desktop"
 echo "installed into $prefix and run from there"
