@@ -17,7 +17,9 @@ endif()
 # The page's date is that of the release in the changelog, not the day of the build, so that
 # the same sources give the same pages.
 set(man_date_epoch "")
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/linux/debian/changelog release_trailer
+set(changelog ${PROJECT_SOURCE_DIR}/app/linux/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} release_trailer
      REGEX "^ -- .*>  " LIMIT_COUNT 1)
 if(release_trailer MATCHES ">  (.+)$")
   execute_process(COMMAND date -u -d "${CMAKE_MATCH_1}" +%s

@@ -29,12 +29,14 @@ if(UNIX AND NOT APPLE)
   # too. The changelog is the package's (a native one): its newest entry names the version.
   set(tovaline_changelog ${PROJECT_SOURCE_DIR}/app/linux/debian/changelog)
   file(STRINGS ${tovaline_changelog} newest_entry LIMIT_COUNT 1)
-  if(NOT newest_entry MATCHES "^tovaline \\(${PROJECT_VERSION}\\) ")
+  string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+  if(NOT newest_entry MATCHES "^tovaline \\(${version_pattern}\\) ")
     message(FATAL_ERROR "The newest entry of ${tovaline_changelog} is not version "
-                        "${PROJECT_VERSION}: add an entry for it (\"${newest_entry}\")")
+                        "${PROJECT_VERSION}: add an entry for it")
   endif()
 
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${tovaline_changelog})
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
   if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
     message(FATAL_ERROR "LICENSE is no longer the MIT licence with one copyright line: "
