@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, run and test Tovaline4.0.
 #   build:   compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), libpng, zlib, libjpeg-turbo,
-#            scdoc for the manual pages
+#            scdoc for the manual pages, Qt's Chinese translations for the message boxes' buttons
 #   fonts:   Noto CJK and WenQuanYi Micro Hei, so Chinese text never shows as boxes
 #   test:    GoogleTest, Google Benchmark, clang with libFuzzer and sanitizers, Xvfb, openbox,
 #            xdotool and X utilities for real window-manager tests, mingw windres for the
 #            Windows resource script, desktop-file-utils and appstream for the desktop files,
 #            dpkg-dev for the package's shared-library dependencies, lintian to check the
 #            package, man-db to check the manual pages, python3 for the icon check, dbus and
-#            at-spi2-core for the screen-reader announcement test
+#            at-spi2-core for the screen-reader announcement test, openssl for the certificate of
+#            the tests' local web proxy
 # Usage: install-deps.sh [run|test]   (default: test, which is a superset of run)
 set -euo pipefail
 what=${1:-test}
@@ -16,6 +17,7 @@ what=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libgl-dev
+  qt6-translations-l10n
   libx11-dev libxcb1-dev
   libpng-dev zlib1g-dev libjpeg-dev scdoc
   fonts-noto-cjk fonts-wqy-microhei
@@ -26,7 +28,7 @@ test_packages=(
   xvfb xauth openbox xdotool x11-utils
   binutils-mingw-w64-i686
   desktop-file-utils appstream dpkg-dev file lintian man-db python3
-  dbus-daemon at-spi2-core
+  dbus-daemon at-spi2-core openssl
 )
 packages=("${run_packages[@]}")
 [[ $what == test ]] && packages+=("${test_packages[@]}")

@@ -4,6 +4,7 @@
 #include "catalogue/encoding.h"
 #include "catalogue/runtime_error.h"
 #include "catalogue/texts.h"
+#include "ui/query/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -145,6 +146,7 @@ void reportFatal(int /*code*/, const std::string& gbkBoxText) {
                         QString::fromStdString(gbkToUtf8(text::kErrorCaption)), text,
                         QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
+        fitCaption(box);
         blockWindowHandlers(&box);
         box.exec();
     } else {

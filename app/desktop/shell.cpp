@@ -8,7 +8,9 @@
 #include "ui/query/query_window.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 
 namespace tovaline {
 
@@ -43,6 +45,21 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 } // namespace
 
+void installQtTranslations() {
+    // The interface is Chinese whatever the user's locale: Qt's own texts (the message boxes'
+    // 确定) come from its Chinese translations, from Qt's translations folder, or from one beside
+    // the program where a Windows deployment puts them.
+    static QTranslator translator;
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/translations")}) {
+        if (translator.load(QStringLiteral("qtbase_zh_CN"), folder)) {
+            QCoreApplication::installTranslator(&translator);
+            return;
+        }
+    }
+}
+
 int runDesktop(char* programName, std::function<void()> openGuide) {
     installFatalReporter();
 
@@ -53,6 +70,7 @@ int runDesktop(char* programName, std::function<void()> openGuide) {
 
     previousHandler = qInstallMessageHandler(startUpMessageHandler);
     QApplication application(argc, argv);
+    installQtTranslations();
     setReportBoxAvailable(true);
     installFontSubstitutions();
 

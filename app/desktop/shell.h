@@ -9,4 +9,8 @@ namespace tovaline {
 // status (0); failures end the process inside, with status 255.
 int runDesktop(char* programName, std::function<void()> openGuide);
 
+// Loads Qt's own Chinese translations, for the buttons of the message boxes. Needs the
+// application object.
+void installQtTranslations();
+
 } // namespace tovaline

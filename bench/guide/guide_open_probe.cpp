@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
         tovaline::openGuideWindow(server.url());
 #else
         tovaline::runGuideWindow(server.url(), tovaline::GuidePictures::builtIn(),
-                                 withWeb ? tovaline::GuideWindow::Web::Embedded
-                                         : tovaline::GuideWindow::Web::LeftOut);
+                                 withWeb ? &tovaline::createGuideWebView : nullptr);
 #endif
         std::printf("%s%.2f", opening ? " " : "", double(frame.elapsedNs) / 1e6);
     }

@@ -87,7 +87,8 @@ class Windows {
 
     std::unique_ptr<QueryWindow> query = std::make_unique<QueryWindow>();
     QPointer<GuideWindow> guide =
-        new GuideWindow(QUrl(QStringLiteral("about:blank")), GuidePictures::builtIn());
+        new GuideWindow(QUrl(QStringLiteral("about:blank")), GuidePictures::builtIn(), nullptr,
+                        &tovaline::createGuideWebView);
 
   private:
     static inline Windows* instance = nullptr;
@@ -95,7 +96,17 @@ class Windows {
 
 QWidget* findControl(Window which, const char* formName) {
     QWidget* window = Windows::get().window(which);
-    return window ? window->findChild<QWidget*>(QString::fromUtf8(formName)) : nullptr;
+    if (!window)
+        return nullptr;
+    const QString name = QString::fromUtf8(formName);
+    QWidget* found = window->findChild<QWidget*>(name);
+    // The page's window lies inside the guide window's web frame but is no child widget of it.
+    auto* guide = qobject_cast<GuideWindow*>(window);
+    if (!found && guide && guide->webView()) {
+        QWidget* page = guide->webView()->window();
+        found = page->objectName() == name ? page : page->findChild<QWidget*>(name);
+    }
+    return found;
 }
 
 class ControlAccessibility : public testing::TestWithParam<Control> {};

@@ -1,7 +1,7 @@
 // The desktop program as a process: how it ends, what it ignores, and what it does without a
 // display.
 
-#include "tests/app/process.h"
+#include "tests/support/process.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -57,6 +57,7 @@ void acceptTheReportBox(std::function<void()> whileShown = {}) {
                 .arg(box->standardButtons() == QMessageBox::Ok ? "ok" : "other")
                 .arg(box->parentWidget() ? "yes" : "none"));
         say(QStringLiteral("text=") + box->text());
+        say(QStringLiteral("ok=") + box->button(QMessageBox::Ok)->text());
         if (whileShown)
             whileShown();
         box->button(QMessageBox::Ok)->click();
@@ -70,6 +71,7 @@ char* argv[] = {programName, nullptr};
 
 void runReportedWithTheWindowOpen(int code, std::string_view message) {
     QApplication application(argc, argv);
+    installQtTranslations();
     installFatalReporter();
     setReportBoxAvailable(true);
     registerExitRoutine(&routineThatMustNotRun);
@@ -102,7 +104,8 @@ TEST(ErrorReport, ShowsTheBoxBlocksTheWindowAndEndsWithStatus255) {
         AllOf(HasSubstr("caption=错误|icon=critical|buttons=ok|owner=none"),
               HasSubstr(
                   "text=运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n"),
-              HasSubstr("window untouched"), Not(HasSubstr("exit routine ran"))));
+              HasSubstr("ok=确定"), HasSubstr("window untouched"),
+              Not(HasSubstr("exit routine ran"))));
 }
 
 TEST(ErrorReport, WithCodeZeroAndNoMessageShowsOnlyTheHead) {

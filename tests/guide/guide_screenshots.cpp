@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         status = 0;
         window->close();
     });
-    tovaline::runGuideWindow(server.url(), tovaline::GuidePictures::builtIn());
+    tovaline::runGuideWindow(server.url(), tovaline::GuidePictures::builtIn(),
+                             &tovaline::createGuideWebView);
     return status;
 }

@@ -29,7 +29,14 @@ inline GuideWindow* openGuideWindowWidget() {
 
 // A control of the window by its form name; fails the test clearly when it is missing.
 template <class T = QWidget> T* control(QWidget* window, const char* formName) {
-    T* found = window->findChild<T*>(QString::fromUtf8(formName));
+    const QString name = QString::fromUtf8(formName);
+    T* found = window->findChild<T*>(name);
+    // The page's window lies inside the guide window's web frame but is no child widget of it.
+    auto* guide = qobject_cast<GuideWindow*>(window);
+    if (!found && guide && guide->webView()) {
+        QWidget* page = guide->webView()->window();
+        found = page->objectName() == name ? qobject_cast<T*>(page) : page->findChild<T*>(name);
+    }
     if (!found)
         ADD_FAILURE() << "the window has no control " << formName;
     return found;
@@ -48,7 +55,7 @@ inline int shownTopLevelWindows() {
 
 // The web view is created just after the window's first frame.
 inline bool waitForWebView(GuideWindow* window) {
-    return QTest::qWaitFor([&] { return window->findChild<QWebEngineView*>() != nullptr; }, 10000);
+    return QTest::qWaitFor([&] { return window->webView() != nullptr; }, 10000);
 }
 
 // Runs the opening operation on `address` and calls `whileOpen` from inside its loop, once the
@@ -78,7 +85,7 @@ inline void withGuideOpen(const QUrl& address, const std::function<void(GuideWin
             window->close();
     });
     watchdog.start(90'000);
-    runGuideWindow(address, pictures);
+    runGuideWindow(address, pictures, &createGuideWebView);
     EXPECT_TRUE(ran);
 }
 

@@ -198,7 +198,7 @@ class HighDpi : public testing::Test {
         // The web view is left out: it is not a picture of ours, and at these ratios its
         // 1200 x 5000 page would only cost memory here.
         guide =
-            new GuideWindow(QUrl(), GuidePictures::builtIn(), nullptr, GuideWindow::Web::LeftOut);
+            new GuideWindow(QUrl(), GuidePictures::builtIn());
         guide->setAttribute(Qt::WA_DeleteOnClose, false);
         guide->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(guide));

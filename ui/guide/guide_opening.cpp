@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QWindow>
 
 #include <vector>
 
@@ -62,14 +63,14 @@ struct DisabledWindow {
 
 } // namespace
 
-void runGuideWindow(const QUrl& address, const GuidePictures& pictures, GuideWindow::Web web) {
+void runGuideWindow(const QUrl& address, const GuidePictures& pictures, WebViewFactory webView) {
     if (openWindow) {
         bringForward(openWindow);
         return;
     }
 
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QPointer<GuideWindow> window = new GuideWindow(address, pictures, hiddenOwner(), web);
+    QPointer<GuideWindow> window = new GuideWindow(address, pictures, hiddenOwner(), webView);
     openWindow = window;
     window->show();
     window->raise();
@@ -79,7 +80,9 @@ void runGuideWindow(const QUrl& address, const GuidePictures& pictures, GuideWin
     std::vector<DisabledWindow> disabled;
     ActivationRedirect redirect(window);
     for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == window || other == owner || other->parentWidget() ||
+        // Windows embedded in another one (the guide window's page) are not the program's.
+        const bool embedded = other->windowHandle() && other->windowHandle()->parent();
+        if (other == window || other == owner || other->parentWidget() || embedded ||
             other->windowType() == Qt::Desktop)
             continue;
         disabled.push_back({other, other->isEnabled(), other->focusWidget()});

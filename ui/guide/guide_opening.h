@@ -10,7 +10,8 @@ namespace tovaline {
 // every other owner-less top-level window of the program is disabled (activating one brings
 // the guide window forward); closing re-enables each as it was, with its focus where it was.
 // If a guide window is already open, it is brought forward instead and this returns at once.
+// `webView` builds the window's web view (none without it).
 void runGuideWindow(const QUrl& address, const GuidePictures& pictures,
-                    GuideWindow::Web web = GuideWindow::Web::Embedded);
+                    WebViewFactory webView = nullptr);
 
 } // namespace tovaline

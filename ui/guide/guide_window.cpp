@@ -11,10 +11,12 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibrary>
+#include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -71,41 +73,14 @@ QAccessibleInterface* guideAccessible(const QString& className, QObject* object)
     return nullptr;
 }
 
-using WebViewFactory = QWidget* (*)(QWidget*, const QUrl&);
-
-#ifdef TOVALINE_GUIDE_WEB_MODULE
-// Qt WebEngine checks, when its library is loaded into a running application, that the global
-// share OpenGL context already exists, and warns if not. The web module creates that context
-// itself before its first view; the warning cannot know that.
-QtMessageHandler previousHandler = nullptr;
-
-void quietLoadHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-#endif
-
-// In the program, everything that links Qt WebEngine is a module of its own beside this one,
-// loaded for the first web view, once the first guide window is on screen: loading Qt WebEngine
-// takes tens of milliseconds. A module that cannot be loaded means no web view, which is not
-// reported. Builds that link the window directly link the web view too.
-WebViewFactory webViewFactory() {
-#ifdef TOVALINE_GUIDE_WEB_MODULE
-    static const WebViewFactory factory = [] {
-        QLibrary library(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide-web"));
-        previousHandler = qInstallMessageHandler(quietLoadHandler);
-        auto* entry = reinterpret_cast<WebViewFactory>(library.resolve(TOVALINE_GUIDE_WEB_ENTRY));
-        qInstallMessageHandler(previousHandler);
-        return entry; // the library stays loaded for the rest of the run
-    }();
-    return factory;
-#else
-    return &createGuideWebView;
-#endif
+SuperButton::Look noticeButtonLook(const QString& caption) {
+    SuperButton::Look look;
+    look.caption = caption;
+    look.font = QApplication::font();
+    look.text = {bgr(0xFF8800), bgr(0x0000FF), bgr(0xFF8800)};
+    look.background = {buttonFace(), buttonFace(), buttonFace()};
+    look.pressShift = {1, 1};
+    return look;
 }
 
 } // namespace
@@ -131,11 +106,11 @@ QString GuideWindow::instructionsText() {
 }
 
 GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner,
-                         Web web)
+                         WebViewFactory webView)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint),
-      address_(address), webWanted_(web == Web::Embedded) {
+      address_(address), webViewFactory_(webView) {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(guideAccessible);
         return true;
@@ -146,14 +121,14 @@ GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWi
     setWindowTitle(QStringLiteral("小米设备型号查看方法--非官方数据，仅供参考！"));
     setAccessibleName(windowTitle());
     setWindowIcon(pictures.icon);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, buttonFace());
-    setPalette(background);
-    setAutoFillBackground(true);
+    // The panels are 720 x 400; a frame that leaves a larger client area gets the rest filled
+    // as the panel beside it is (see paintEvent()).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Siblings created later are drawn above earlier ones: build the stack bottom first.
     buildInstructionsPanel(pictures);
     buildCoverPanel();
+    buildLoadNotice(pictures);
     buildButtons(pictures);
     imeiPicture_ = new PictureBox(buttonFace(), pictures.imeiCard, this);
     imeiPicture_->setObjectName(QStringLiteral("串号图片框"));
@@ -222,6 +197,80 @@ void GuideWindow::buildCoverPanel() {
     webFrame_->setAccessibleName(QStringLiteral("串号查询网页"));
     webFrame_->setFocusPolicy(Qt::NoFocus);
     webFrame_->setGeometry(3, 48, 709, 344);
+
+    // The page gets a window of its own (see createWebView()), which lies in a plain native
+    // window that the web frame shows. Made here, before the window is shown, so that Qt has
+    // settled the native windows around it before the page's window is put inside.
+    if (webViewFactory_) {
+        webClip_ = new QWindow;
+        webContainer_ = QWidget::createWindowContainer(webClip_, webFrame_);
+        webContainer_->setObjectName(QStringLiteral("串号查询网页容器"));
+        webContainer_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+        webContainer_->setFocusPolicy(Qt::NoFocus);
+        webContainer_->setGeometry(webFrame_->rect());
+    }
+}
+
+// Shown in the web frame instead of the page when the page could not be opened: the engine's
+// own error page would lie far below the crop, leaving a blank white square.
+void GuideWindow::buildLoadNotice(const GuidePictures&) {
+    loadNotice_ = new QWidget(webFrame_);
+    loadNotice_->setObjectName(QStringLiteral("串号查询网页无法打开"));
+    loadNotice_->setAccessibleName(QStringLiteral("串号查询网页无法打开"));
+    loadNotice_->setGeometry(webFrame_->rect());
+    QPalette colours = loadNotice_->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    loadNotice_->setPalette(colours);
+    loadNotice_->setAutoFillBackground(true);
+
+    auto* text = new QLabel(loadNotice_);
+    text->setObjectName(QStringLiteral("串号查询网页无法打开说明"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFocusPolicy(Qt::NoFocus);
+    text->setText(QStringLiteral("无法打开小米官网的串号查询页面。\n请检查网络连接后重试，"
+                                 "或者在浏览器中打开它。"));
+    text->setAccessibleName(text->text());
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setGeometry(0, 110, webFrame_->width(), 60);
+
+    retryButton_ = new SuperButton(noticeButtonLook(QStringLiteral("重试")), loadNotice_);
+    retryButton_->setObjectName(QStringLiteral("重试按钮"));
+    retryButton_->setAccessibleName(QStringLiteral("重试"));
+    retryButton_->setFocusPolicy(Qt::StrongFocus);
+    retryButton_->setGeometry(webFrame_->width() / 2 - 130, 180, 112, 30);
+    connect(retryButton_, &SuperButton::clicked, this, [this] {
+        showPage(true);
+        if (webView_)
+            QMetaObject::invokeMethod(webView_, "reload");
+    });
+
+    browserButton_ =
+        new SuperButton(noticeButtonLook(QStringLiteral("在浏览器中打开")), loadNotice_);
+    browserButton_->setObjectName(QStringLiteral("在浏览器中打开按钮"));
+    browserButton_->setAccessibleName(QStringLiteral("在浏览器中打开"));
+    browserButton_->setFocusPolicy(Qt::StrongFocus);
+    browserButton_->setGeometry(webFrame_->width() / 2 + 18, 180, 112, 30);
+    connect(browserButton_, &SuperButton::clicked, this,
+            [this] { QDesktopServices::openUrl(address_); });
+    loadNotice_->hide();
+}
+
+// The web view's window covers the web frame; the notice lies under it and shows only while the
+// page's window is hidden.
+void GuideWindow::showPage(bool loaded) {
+    if (!webContainer_)
+        return;
+    const bool hadFocus = loadNotice_->isAncestorOf(QApplication::focusWidget());
+    loadNotice_->setVisible(!loaded);
+    webContainer_->setVisible(loaded);
+    if (hadFocus && loaded)
+        webToggle_->setFocus(Qt::OtherFocusReason);
+}
+
+void GuideWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), coverPanel_->isVisible() ? QColor(Qt::white) : buttonFace());
 }
 
 // The web view lives in a window of its own, embedded in the web frame as a native child
@@ -232,36 +281,42 @@ void GuideWindow::buildCoverPanel() {
 // skip-taskbar state and the focus). Kept in its own window, the web view can come after the
 // first frame while this window stays drawn by the CPU.
 void GuideWindow::createWebView() {
-    const WebViewFactory factory = webViewFactory();
-    if (!factory)
-        return; // no web module: the cover panel stays blank
+    if (!webViewFactory_)
+        return; // no web view: the cover panel stays blank
 
-    webHost_ = new QWidget(webFrame_, Qt::Window | Qt::FramelessWindowHint);
+    // The page's window has no widget parent: as a child of the web frame, Qt would place its
+    // native window at the frame's offset once more whenever the cover panel is laid out (the
+    // crop then starts 3 pixels right and 48 down). Its native window lies in a plain window
+    // that the web frame shows; with a widget's window as its parent, Qt would hand the
+    // keyboard meant for the web view to this window.
+    webHost_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
     webHost_->setObjectName(QStringLiteral("串号查询网页窗口"));
     webHost_->setAccessibleName(QStringLiteral("小米串号查询网页"));
     webHost_->setAttribute(Qt::WA_ShowWithoutActivating);
-    webHost_->resize(webFrame_->size());
-    webView_ = factory(webHost_, address_);
+    webHost_->setGeometry(QRect(QPoint(0, 0), webFrame_->size()));
+
+    // The frame shows page pixels x 37 to 745 and y 261 to 604; the page's scroll bars, at the
+    // view's far edges, are never seen. The view has its size before the page starts loading.
+    QPointer<GuideWindow> self = this;
+    webView_ = webViewFactory_(webHost_, QRect(-37, -261, 1200, 5000), address_, [self](bool ok) {
+        if (self)
+            self->showPage(ok);
+    });
+    if (!webView_) { // no web module: the cover panel stays blank
+        delete webHost_;
+        webHost_ = nullptr;
+        webContainer_->hide();
+        return;
+    }
+    // The web view draws through OpenGL; its window is made only now, so that it is made for
+    // OpenGL at once: Qt would otherwise make it again, as a top-level window.
+    webHost_->winId();
+    webHost_->windowHandle()->setParent(webClip_);
+    webHost_->windowHandle()->setPosition(0, 0);
+    webHost_->show();
     webView_->setObjectName(QStringLiteral("超文本浏览框1"));
     webView_->setAccessibleName(QStringLiteral("小米串号查询网页"));
     webView_->setFocusPolicy(Qt::StrongFocus);
-    // The frame shows page pixels x 37 to 745 and y 261 to 604; the page's scroll bars, at the
-    // view's far edges, are never seen.
-    webView_->setGeometry(-37, -261, 1200, 5000);
-
-    // The web view's window sits in a plain window that the web frame shows. With a widget's
-    // window as its parent, Qt would hand the keyboard meant for the web view to this window.
-    auto* clip = new QWindow;
-    webContainer_ = QWidget::createWindowContainer(clip, webFrame_);
-    webContainer_->setObjectName(QStringLiteral("串号查询网页容器"));
-    webContainer_->setAccessibleName(QStringLiteral("小米串号查询网页"));
-    webContainer_->setFocusPolicy(Qt::NoFocus);
-    webContainer_->setGeometry(webFrame_->rect());
-    webHost_->winId();
-    webHost_->windowHandle()->setParent(clip);
-    webHost_->move(0, 0);
-    webHost_->show();
-    webContainer_->show();
     // A native child window covers the controls drawn in this window: the IMEI picture, which
     // lies above the web frame, gets a native window too, stacked above. (Native children made
     // once the window is shown leave the window itself as it is.)
@@ -284,8 +339,10 @@ void GuideWindow::buildButtons(const GuidePictures& pictures) {
     webToggle_->setAccessibleName(QStringLiteral("通过串号查询"));
     webToggle_->setFocusPolicy(Qt::StrongFocus);
     webToggle_->setGeometry(600, 8, 112, 30);
-    connect(webToggle_, &SuperButton::clicked, this,
-            [this] { coverPanel_->setVisible(coverPanel_->isHidden()); });
+    connect(webToggle_, &SuperButton::clicked, this, [this] {
+        coverPanel_->setVisible(coverPanel_->isHidden());
+        update(QRegion(rect()) - coverPanel_->geometry()); // the strips beside the panels
+    });
 
     pictureToggle_ = new SuperButton(pictureToggleLook(), this);
     pictureToggle_->setObjectName(QStringLiteral("设备按钮3"));
@@ -308,7 +365,7 @@ bool GuideWindow::isOwnWidget(const QWidget* widget) const {
 bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
     // The web view is built once the instructions are on screen: after their first paint, and
     // after the events already queued behind it (the frame reaching the screen among them).
-    if (event->type() == QEvent::Paint && watched == instructionsPanel_ && webWanted_ &&
+    if (event->type() == QEvent::Paint && watched == instructionsPanel_ && webViewFactory_ &&
         !webScheduled_) {
         webScheduled_ = true;
         QTimer::singleShot(0, this,
@@ -367,8 +424,11 @@ void GuideWindow::takeKeyboardForClick(QObject* watched) {
 // qualifies only while it is shown (its parents included) and enabled, so the web view is
 // skipped while the cover panel is hidden. Both directions wrap. `from` has the keyboard.
 void GuideWindow::moveFocus(QWidget* from, bool forward) {
-    QWidget* const order[] = {webToggle_, pictureToggle_, webView_};
-    const int count = webView_ ? 3 : 2;
+    // While the page could not be loaded, the notice's two buttons stand in for the web view.
+    const bool notice = loadNotice_->isVisibleTo(this);
+    QWidget* const order[] = {webToggle_, pictureToggle_, notice ? retryButton_ : webView_,
+                              browserButton_};
+    const int count = notice ? 4 : webView_ ? 3 : 2;
     int current = -1;
     for (int i = 0; i < count; ++i) {
         if (from && (order[i] == from || order[i]->isAncestorOf(from)))
@@ -379,8 +439,8 @@ void GuideWindow::moveFocus(QWidget* from, bool forward) {
         const int i = ((start + (forward ? step : -step)) % count + count) % count;
         QWidget* candidate = order[i];
         // The web view's window stays shown; the web frame shows and hides it.
-        const bool shown =
-            candidate->isVisible() && (candidate != webView_ || webFrame_->isVisible());
+        const bool shown = candidate->isVisible() &&
+                           (candidate != webView_ || webContainer_->isVisible());
         if (shown && candidate->isEnabled()) {
             // The web view's window and this one take the keyboard in turn. The web view's
             // window gets it from the X server; once it has it, the web view becomes the focus

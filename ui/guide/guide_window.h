@@ -5,7 +5,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/guide/web_view_factory.h"
+
 class QLabel;
+class QWindow;
 
 namespace tovaline {
 
@@ -31,11 +34,10 @@ class GuideWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(GuideWindow)
   public:
-    enum class Web { Embedded, LeftOut }; // LeftOut: the same window without a web view
-
     // `owner` is the hidden window that keeps this one off the taskbar (may be null in tests).
+    // `webView` builds the web view; without one the cover panel stays blank.
     GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner = nullptr,
-                Web web = Web::Embedded);
+                WebViewFactory webView = nullptr);
     ~GuideWindow() override;
 
     static constexpr QSize outerSize{723, 422};
@@ -50,6 +52,7 @@ class GuideWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -57,20 +60,26 @@ class GuideWindow : public QWidget {
     void buildCoverPanel();
     void createWebView();
     void buildButtons(const GuidePictures& pictures);
+    void buildLoadNotice(const GuidePictures& pictures);
+    void showPage(bool loaded);
     void moveFocus(QWidget* from, bool forward);
     void takeKeyboardForClick(QObject* watched);
     bool isOwnWidget(const QWidget* widget) const;
 
     QUrl address_;
-    bool webWanted_;
+    WebViewFactory webViewFactory_;
     PictureBox* instructionsPanel_ = nullptr;
     QLabel* instructionsLabel_ = nullptr;
     PictureBox* coverPanel_ = nullptr;
     QWidget* webFrame_ = nullptr;
     QWidget* webHost_ = nullptr; // the web view's own window, shown inside the web frame
+    QWindow* webClip_ = nullptr;   // the plain window that clips the page's window
     QWidget* webContainer_ = nullptr;
     QWidget* webView_ = nullptr;
     bool webScheduled_ = false;
+    QWidget* loadNotice_ = nullptr; // in place of the page when it could not be loaded
+    SuperButton* retryButton_ = nullptr;
+    SuperButton* browserButton_ = nullptr;
     SuperButton* webToggle_ = nullptr;
     SuperButton* pictureToggle_ = nullptr;
     PictureBox* imeiPicture_ = nullptr;

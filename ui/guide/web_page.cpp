@@ -1,6 +1,8 @@
 #include "ui/guide/web_page.h"
 
 #include <QColor>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineProfile>
@@ -13,6 +15,15 @@ QWebEngineProfile* newGuideProfile(QObject* parent) {
     // A profile without a storage name is off the record: it keeps its cache and cookies in
     // memory and forgets them with the profile, which ends with the window.
     auto* profile = new QWebEngineProfile(parent);
+    // Even so Qt WebEngine makes its profile folders, empty, under the user's data and cache
+    // folders, and a download would go to the user's downloads. Here they go to a folder of the
+    // run's own, removed when the program ends.
+    static QTemporaryDir ownFolder(QDir::tempPath() + QStringLiteral("/tovaline-XXXXXX"));
+    if (ownFolder.isValid()) {
+        profile->setPersistentStoragePath(ownFolder.filePath(QStringLiteral("storage")));
+        profile->setCachePath(ownFolder.filePath(QStringLiteral("cache")));
+        profile->setDownloadPath(ownFolder.filePath(QStringLiteral("downloads")));
+    }
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile->setSpellCheckEnabled(false);

@@ -439,7 +439,9 @@ std::string ByteTextEdit::gbkText() const {
 
 void ByteTextEdit::setTextColour(const QColor& colour) {
     QPalette palette = this->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
+    // Disabled too: while a modal window is open the query window takes no input but keeps its
+    // look.
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Text, colour);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, colour);
     setPalette(palette);

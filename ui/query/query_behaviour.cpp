@@ -1,6 +1,7 @@
 // What the query window's events do: the got-focus rule, the lookup trigger and the effects it
 // applies, the clear rule, the chat link and the guide window.
 
+#include "ui/query/message_box.h"
 #include "ui/query/query_window.h"
 
 #include "catalogue/catalogue.h"
@@ -113,6 +114,7 @@ void QueryWindow::apply(const ShowMessage& effect) {
     QMessageBox box(QMessageBox::NoIcon, fromGbk(effect.gbkTitle), fromGbk(effect.gbkText),
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    fitCaption(box);
     box.exec();
 }
 

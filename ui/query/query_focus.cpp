@@ -94,6 +94,7 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == searchBox_)
             searchFocusFromPopup_ =
                 static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        focusedControl_ = static_cast<QWidget*>(watched);
         break;
     default:
         break;
@@ -110,7 +111,10 @@ bool QueryWindow::event(QEvent* event) {
     case QEvent::WindowDeactivate:
         // Turning to another application, the message box or the guide window: remember where
         // the focus was, to give it back on return.
-        savedFocus_ = focusWidget();
+        // Opening the guide window disables this window first, which takes the focus away from
+        // its control before the window is told it is no longer active: the control that had it
+        // last is the one to give it back to.
+        savedFocus_ = focusWidget() ? focusWidget() : focusedControl_.data();
         break;
     case QEvent::WindowActivate: {
         QWidget* target = canTakeFocus(savedFocus_) ? savedFocus_.data() : firstFocusableControl();

@@ -107,8 +107,15 @@ QueryWindow::QueryWindow(GuideOpener openGuide, QWidget* parent)
     setWindowIcon(pictures::applicationIcon());
     setAccessibleName(QStringLiteral("Tovaline4.0"));
 
+    // While the guide window is open this window is disabled: it takes no input, yet it is drawn
+    // as it was, as a disabled top-level window is on Windows. Qt would grey it.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWhite);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        palette.setColor(QPalette::Disabled, colourRole,
+                         palette.color(QPalette::Active, colourRole));
+    }
     setPalette(palette);
     setAutoFillBackground(true);
 

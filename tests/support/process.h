@@ -13,11 +13,13 @@ class Process {
   public:
     // Starts `program` with `arguments`; the variables in `unset` are removed from its
     // environment, and QT_QPA_PLATFORM always is, so the program picks its platform itself.
+    // `set` adds or replaces variables (NAME=VALUE).
     Process(const std::string& program, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& unset = {});
+            const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {});
     ~Process(); // kills the process if it still runs
 
     pid_t pid() const { return pid_; }
+    bool running(); // not ended yet (reaps it if it has)
     // Exit status, or nullopt on timeout; a process ended by a signal gives 128 + signal.
     std::optional<int> wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool killedBySignal() const { return signalled_; }

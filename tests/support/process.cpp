@@ -1,4 +1,4 @@
-#include "tests/app/process.h"
+#include "tests/support/process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,7 +18,7 @@ extern char** environ;
 namespace tovaline::test {
 
 Process::Process(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& unset) {
+                 const std::vector<std::string>& unset, const std::vector<std::string>& set) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return;
@@ -28,6 +28,10 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
         unsetenv("QT_QPA_PLATFORM");
         for (const std::string& name : unset)
             unsetenv(name.c_str());
+        for (const std::string& variable : set) {
+            const auto equals = variable.find('=');
+            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        }
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -69,6 +73,10 @@ std::optional<int> Process::wait(std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
+}
+
+bool Process::running() {
+    return !ended_ && !wait(std::chrono::milliseconds(0)).has_value();
 }
 
 std::string Process::standardError() {
