@@ -4,12 +4,41 @@
 
 #include <gmock/gmock.h>
 
+#include <QColor>
+
 #include <thread>
 
 namespace tovaline::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+int redPixels(const QImage& image, const QRect& area) {
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            red += qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) < 90 &&
+                   qBlue(image.pixel(x, y)) < 90;
+    return red;
+}
+
+// Where two pictures of a window differ, the areas in `leftOut` aside; empty if nowhere.
+std::string difference(const QImage& a, const QImage& b, const std::vector<QRect>& leftOut) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool skipped = false;
+            for (const QRect& rect : leftOut)
+                skipped = skipped || rect.contains(x, y);
+            if (!skipped && a.pixel(x, y) != b.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                       QColor(a.pixel(x, y)).name().toStdString() + " then " +
+                       QColor(b.pixel(x, y)).name().toStdString();
+        }
+    return {};
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // The crop of the page, whichever way the user gets to it.
@@ -104,6 +133,7 @@ TEST_P(FocusReturn, ToTheOpeningButtonWithTheQueryWindowUnchanged) {
     start();
     // A found code leaves the window expanded with the clear button shown; a code found nowhere
     // shows the IMEI query button as well.
+    screen.moveWindow(queryWindow(), {40, 40}); // out from under the guide window, which is centred
     const bool viaImeiButton = c.opener == Opener::ImeiQueryButtonClick;
     typeText(viaImeiButton ? "9999999" : "2013022");
     pressKeys("Return");
@@ -141,25 +171,15 @@ TEST_P(FocusReturn, ToTheOpeningButtonWithTheQueryWindowUnchanged) {
     EXPECT_EQ(screen.frameArea(queryWindow()).height(), 215);
     // The got-focus rule of the search box did not run: the clear button is still there, and
     // nothing else changed either. The search box is left out: its caret blinks.
-    QImage after;
-    const bool same = waitUntil(
+    std::string changed;
+    waitUntil(
         [&] {
-            after = screen.grabClient(queryWindow());
-            if (after.size() != before.size())
-                return false;
-            for (int y = 0; y < after.height(); ++y)
-                for (int x = 0; x < after.width(); ++x)
-                    if (!opener.contains(x, y) && !query::searchBox.contains(x, y) &&
-                        after.pixel(x, y) != before.pixel(x, y))
-                        return false;
-            return true;
+            changed = difference(before, screen.grabClient(queryWindow()),
+                                 {opener, query::searchBox});
+            return changed.empty();
         },
         5s);
-    EXPECT_TRUE(same) << "the query window changed after the guide closed";
-    if (!same) {
-        before.save(QString::fromStdString("/tmp/focus-before-" + std::string(c.name) + ".png"));
-        after.save(QString::fromStdString("/tmp/focus-after-" + std::string(c.name) + ".png"));
-    }
+    EXPECT_EQ(changed, "") << "the query window changed after the guide closed";
 
     // The opening button has the focus: Space opens the guide again.
     pressKeys("space");
@@ -182,36 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
 // While the guide (or the empty-search message box) is open the query window takes no input but
 // looks as it did: its red not-found text stays red.
 
-int redPixels(const QImage& image, const QRect& area) {
-    int red = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            red += qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) < 90 &&
-                   qBlue(image.pixel(x, y)) < 90;
-    return red;
-}
-
-bool sameOutside(const QImage& a, const QImage& b, const std::vector<QRect>& leftOut) {
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            bool skipped = false;
-            for (const QRect& rect : leftOut)
-                skipped = skipped || rect.contains(x, y);
-            if (!skipped && a.pixel(x, y) != b.pixel(x, y))
-                return false;
-        }
-    return true;
-}
-
 TEST_F(ProgramTest, QueryWindowKeepsItsColoursWhileTheGuideIsOpen) {
     start();
-    moveWindow(queryWindow(), {40, 40}); // out from under the guide window, which is centred
+    screen.moveWindow(queryWindow(), {40, 40}); // out from under the guide window, which is centred
     typeText("9999999");
     pressKeys("Return");
     ASSERT_TRUE(waitUntil([&] { return screen.frameArea(queryWindow()).height() == 215; }));
-    clickAt({1000, 1000}); // on the desktop: the query window inactive, nothing hovered
+    movePointer({1000, 1000}); // nothing hovered
     const QImage before = screen.grabClient(queryWindow());
     ASSERT_GT(redPixels(before, query::resultBox), 300) << "the not-found text is red";
 
@@ -219,14 +216,16 @@ TEST_F(ProgramTest, QueryWindowKeepsItsColoursWhileTheGuideIsOpen) {
     ASSERT_TRUE(waitForGuideActive());
     const QImage open = screen.grabClient(queryWindow());
     EXPECT_EQ(redPixels(open, query::resultBox), redPixels(before, query::resultBox));
-    EXPECT_TRUE(sameOutside(before, open, {query::imeiQueryButtonRect}))
+    // The search box is left out: its caret blinks, and stops while the window waits.
+    EXPECT_EQ(difference(before, open, {query::imeiQueryButtonRect, query::searchBox}), "")
         << "the query window looks different while the guide is open";
 
     // Clicks on the waiting window change nothing there.
     clickQuery(query::searchButton);
     EXPECT_TRUE(waitForGuideActive());
-    EXPECT_TRUE(sameOutside(before, screen.grabClient(queryWindow()),
-                            {query::imeiQueryButtonRect}));
+    EXPECT_EQ(difference(before, screen.grabClient(queryWindow()),
+                         {query::imeiQueryButtonRect, query::searchBox}),
+              "");
     pressKeys("Escape");
     EXPECT_EQ(quit(), 0);
 }

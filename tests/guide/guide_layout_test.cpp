@@ -68,8 +68,9 @@ TEST_F(GuideLayout, WebViewWindowFillsTheWebFrame) {
     QWidget* frame = control(window, "外形框1");
     QWidget* host = control(window, "串号查询网页窗口");
     ASSERT_TRUE(frame && host);
-    EXPECT_EQ(host->parentWidget(), frame);
     EXPECT_TRUE(host->isWindow());
+    ASSERT_TRUE(host->windowHandle());
+    EXPECT_NE(host->windowHandle()->parent(), nullptr) << "embedded, not a top-level window";
     control<QAbstractButton>(window, "小米搜索按钮2")->click(); // shows the cover panel
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->isVisible(); }));
     EXPECT_EQ(host->size(), frame->size());

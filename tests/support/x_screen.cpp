@@ -133,9 +133,17 @@ QImage XScreen::grab(const QRect& area) const {
     return result;
 }
 
+void movePointer(const QPoint& rootPoint) {
+    const std::string x = std::to_string(rootPoint.x()), y = std::to_string(rootPoint.y());
+    // Not --sync: it waits for the pointer to move, forever if it is already there.
+    shellOutput("xdotool mousemove " + x + " " + y);
+    waitUntil([&] {
+        return shellOutput("xdotool getmouselocation").rfind("x:" + x + " y:" + y + " ", 0) == 0;
+    });
+}
+
 void clickAt(const QPoint& rootPoint) {
-    shellOutput("xdotool mousemove --sync " + std::to_string(rootPoint.x()) + " " +
-                std::to_string(rootPoint.y()));
+    movePointer(rootPoint);
     std::this_thread::sleep_for(kHumanPause);
     shellOutput("xdotool click 1");
     std::this_thread::sleep_for(kHumanPause);
@@ -152,9 +160,11 @@ void typeText(const std::string& text) {
     std::this_thread::sleep_for(kHumanPause);
 }
 
-void moveWindow(unsigned long window, const QPoint& topLeft) {
-    shellOutput("xdotool windowmove --sync " + std::to_string(window) + " " +
+void XScreen::moveWindow(unsigned long window, const QPoint& topLeft) const {
+    const QRect before = clientArea(window);
+    shellOutput("xdotool windowmove " + std::to_string(window) + " " +
                 std::to_string(topLeft.x()) + " " + std::to_string(topLeft.y()));
+    waitUntil([&] { return clientArea(window).topLeft() != before.topLeft(); });
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

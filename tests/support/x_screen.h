@@ -35,6 +35,8 @@ class XScreen {
     // What the screen shows in `area` (root coordinates), as RGB32.
     QImage grab(const QRect& area) const;
     QImage grabClient(unsigned long window) const { return grab(clientArea(window)); }
+    // Moves a window as a drag of its title bar would, and waits until it has moved.
+    void moveWindow(unsigned long window, const QPoint& topLeft) const;
 
   private:
     unsigned internAtom(const char* name) const;
@@ -46,11 +48,10 @@ class XScreen {
 
 // Real input through the XTEST extension (xdotool), at a person's pace: the pointer rests on its
 // target a moment before the button goes down, and keys come one by one.
+void movePointer(const QPoint& rootPoint);
 void clickAt(const QPoint& rootPoint);
 void pressKeys(const std::string& keys); // xdotool key names, space-separated: "alt+F4 Escape"
 void typeText(const std::string& text);
-// Moves a window as a drag of its title bar would.
-void moveWindow(unsigned long window, const QPoint& topLeft);
 
 // Polls `condition` until it holds or `timeout` has passed; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition,

@@ -62,6 +62,9 @@ bool SuperButton::isHovered() const {
 }
 
 void SuperButton::setHovered(bool hovered) {
+    // A window waiting for a modal one is disabled: its buttons do not light up under the pointer.
+    if (hovered && !isEnabled())
+        return;
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
