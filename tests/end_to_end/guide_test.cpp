@@ -93,6 +93,17 @@ TEST_P(CropRoad, FrameShowsExactlyTheCropOfThePage) {
     EXPECT_TRUE(waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); },
                           10s))
         << why;
+    // The IMEI picture lies above the page.
+    clickGuide(guide::pictureToggle);
+    const QRect picture = guide::imeiPicture.intersected(guide::webFrame);
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage client = screen.grabClient(guideWindow());
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x)
+                if (pageCoordinates(client.pixel(x, y)) == QPoint(x + 34, y + 213))
+                    return false;
+        return true;
+    })) << "the page shows through the IMEI picture";
     // The page's scripts saw the view's full size from the start of loading.
     EXPECT_TRUE(web.requested("/report?loading&w=1200&h=5000"))
         << ::testing::PrintToString(web.requests());

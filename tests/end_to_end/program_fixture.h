@@ -33,6 +33,7 @@ namespace guide {
 inline const QPoint webToggle{656, 23};
 inline const QPoint pictureToggle{570, 23};
 inline const QRect webFrame{3, 48, 709, 344};
+inline const QRect imeiPicture{215, 2, 310, 390};
 inline const QPoint retryButton{283, 243};
 } // namespace guide
 

@@ -131,7 +131,7 @@ grep -qx 'Section: utils' <<<"$info" || fail "package section"
 grep -q '^Depends: .*libqt6widgets6' <<<"$info" || fail "Depends does not come from the binaries"
 grep -q '^Depends: .*libqt6webenginewidgets6' <<<"$info" ||
   fail "Depends misses the guide module's Qt WebEngine"
-grep -qx 'Recommends: fonts-noto-cjk | fonts-wqy-microhei' <<<"$info" || fail "Recommends"
+grep -qx 'Recommends: fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n' <<<"$info" || fail "Recommends"
 # The guide modules are private: no ldconfig, so no maintainer scripts at all.
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)
 [[ -z $scripts ]] || fail "the package has maintainer scripts: $scripts"

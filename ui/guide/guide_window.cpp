@@ -341,6 +341,7 @@ void GuideWindow::buildButtons(const GuidePictures& pictures) {
     webToggle_->setGeometry(600, 8, 112, 30);
     connect(webToggle_, &SuperButton::clicked, this, [this] {
         coverPanel_->setVisible(coverPanel_->isHidden());
+        keepPictureOnTop();
         update(QRegion(rect()) - coverPanel_->geometry()); // the strips beside the panels
     });
 
@@ -349,8 +350,23 @@ void GuideWindow::buildButtons(const GuidePictures& pictures) {
     pictureToggle_->setAccessibleName(QStringLiteral("设备型号示意图"));
     pictureToggle_->setFocusPolicy(Qt::StrongFocus);
     pictureToggle_->setGeometry(552, 8, 37, 30);
-    connect(pictureToggle_, &SuperButton::clicked, this,
-            [this] { imeiPicture_->setVisible(imeiPicture_->isHidden()); });
+    connect(pictureToggle_, &SuperButton::clicked, this, [this] {
+        imeiPicture_->setVisible(imeiPicture_->isHidden());
+        keepPictureOnTop();
+    });
+}
+
+// Qt stacks the page's window anew when the cover panel is shown, on the next turn of the event
+// loop, above the IMEI picture's window: the picture goes back on top once that is done.
+void GuideWindow::keepPictureOnTop() {
+    if (!imeiPicture_->testAttribute(Qt::WA_NativeWindow))
+        return; // no page window yet
+    const auto raise = [picture = imeiPicture_] {
+        if (QWindow* window = picture->windowHandle())
+            window->raise();
+    };
+    raise();
+    QTimer::singleShot(0, imeiPicture_, raise);
 }
 
 void GuideWindow::closeEvent(QCloseEvent* event) {

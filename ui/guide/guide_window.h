@@ -62,6 +62,7 @@ class GuideWindow : public QWidget {
     void buildButtons(const GuidePictures& pictures);
     void buildLoadNotice(const GuidePictures& pictures);
     void showPage(bool loaded);
+    void keepPictureOnTop();
     void moveFocus(QWidget* from, bool forward);
     void takeKeyboardForClick(QObject* watched);
     bool isOwnWidget(const QWidget* widget) const;
