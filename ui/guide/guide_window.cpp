@@ -197,18 +197,6 @@ void GuideWindow::buildCoverPanel() {
     webFrame_->setAccessibleName(QStringLiteral("串号查询网页"));
     webFrame_->setFocusPolicy(Qt::NoFocus);
     webFrame_->setGeometry(3, 48, 709, 344);
-
-    // The page gets a window of its own (see createWebView()), which lies in a plain native
-    // window that the web frame shows. Made here, before the window is shown, so that Qt has
-    // settled the native windows around it before the page's window is put inside.
-    if (webViewFactory_) {
-        webClip_ = new QWindow;
-        webContainer_ = QWidget::createWindowContainer(webClip_, webFrame_);
-        webContainer_->setObjectName(QStringLiteral("串号查询网页容器"));
-        webContainer_->setAccessibleName(QStringLiteral("小米串号查询网页"));
-        webContainer_->setFocusPolicy(Qt::NoFocus);
-        webContainer_->setGeometry(webFrame_->rect());
-    }
 }
 
 // Shown in the web frame instead of the page when the page could not be opened: the engine's
@@ -305,15 +293,21 @@ void GuideWindow::createWebView() {
     if (!webView_) { // no web module: the cover panel stays blank
         delete webHost_;
         webHost_ = nullptr;
-        webContainer_->hide();
         return;
     }
+    webClip_ = new QWindow;
+    webContainer_ = QWidget::createWindowContainer(webClip_, webFrame_);
+    webContainer_->setObjectName(QStringLiteral("串号查询网页容器"));
+    webContainer_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+    webContainer_->setFocusPolicy(Qt::NoFocus);
+    webContainer_->setGeometry(webFrame_->rect());
     // The web view draws through OpenGL; its window is made only now, so that it is made for
     // OpenGL at once: Qt would otherwise make it again, as a top-level window.
     webHost_->winId();
     webHost_->windowHandle()->setParent(webClip_);
     webHost_->windowHandle()->setPosition(0, 0);
     webHost_->show();
+    webContainer_->show();
     webView_->setObjectName(QStringLiteral("超文本浏览框1"));
     webView_->setAccessibleName(QStringLiteral("小米串号查询网页"));
     webView_->setFocusPolicy(Qt::StrongFocus);
