@@ -131,6 +131,7 @@ struct FocusCase {
     const char* name;
     Opener opener;
     Closer closer;
+    bool emptied = false; // the search text deleted again: expanded with an empty box
 };
 
 void PrintTo(const FocusCase& focusCase, std::ostream* out) {
@@ -149,6 +150,8 @@ TEST_P(FocusReturn, ToTheOpeningButtonWithTheQueryWindowUnchanged) {
     typeText(viaImeiButton ? "9999999" : "2013022");
     pressKeys("Return");
     ASSERT_TRUE(waitUntil([&] { return screen.frameArea(queryWindow()).height() == 215; }));
+    if (c.emptied)
+        pressKeys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
     const QRect opener = viaImeiButton ? query::imeiQueryButtonRect : query::guideButtonRect;
 
     switch (c.opener) {
@@ -205,8 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"SpaceAltF4", Opener::GuideButtonSpace, Closer::AltF4},
                       FocusCase{"ClickCloseButton", Opener::GuideButtonClick, Closer::CloseButton},
                       FocusCase{"ImeiButtonEscape", Opener::ImeiQueryButtonClick, Closer::Escape},
-                      FocusCase{"ImeiButtonAltF4", Opener::ImeiQueryButtonClick,
-                                Closer::AltF4}),
+                      FocusCase{"ImeiButtonAltF4", Opener::ImeiQueryButtonClick, Closer::AltF4},
+                      FocusCase{"EmptiedBoxClickEscape", Opener::GuideButtonClick,
+                                Closer::Escape, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
