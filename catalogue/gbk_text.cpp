@@ -142,7 +142,8 @@ Matches::Matches(std::string_view haystack, std::string_view needle, Case c, std
     for (std::size_t i = 1; i < m - 1; ++i)
         forms(i, [&](unsigned char hash) { pairShift_[hash] = static_cast<unsigned char>(i); });
     std::size_t before = 0;
-    forms(m - 1, [&](unsigned char hash) { before = std::max<std::size_t>(before, pairShift_[hash]); });
+    forms(m - 1,
+          [&](unsigned char hash) { before = std::max<std::size_t>(before, pairShift_[hash]); });
     pairShiftOnMatch_ = m - 1 - before;
     forms(m - 1, [&](unsigned char hash) { pairShift_[hash] = static_cast<unsigned char>(m - 1); });
 }
@@ -197,8 +198,8 @@ std::size_t Matches::nextCandidate() {
 std::size_t Matches::nextByte() {
     const std::size_t n = haystack_.size();
     const auto find = [&](unsigned char byte) {
-        const void* hit = window_ < n ? std::memchr(haystack_.data() + window_, byte, n - window_)
-                                      : nullptr;
+        const void* hit =
+            window_ < n ? std::memchr(haystack_.data() + window_, byte, n - window_) : nullptr;
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack_.data())
                    : npos;
     };

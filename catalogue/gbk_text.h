@@ -89,16 +89,16 @@ class Matches {
     std::string folded_;       // the needle with "A"-"Z" folded, when ignoring case
     std::string_view pattern_; // the needle, or folded_
     bool ignoreCase_;
-    std::size_t window_;        // offset of the window tried next
-    bool twoWay_ = false;       // the quick search gave up (or never started)
-    long long budget_ = 0;      // bytes the quick search may still compare
+    std::size_t window_;   // offset of the window tried next
+    bool twoWay_ = false;  // the quick search gave up (or never started)
+    long long budget_ = 0; // bytes the quick search may still compare
     std::size_t pairShiftOnMatch_ = 0;
     unsigned char pairShift_[256];
-    std::size_t suffix_ = 0;    // start of the right half of the critical factorization
-    std::size_t period_ = 1;    // the shift after a full match
-    bool periodic_ = false;     // the needle is a repetition of its first period_ bytes
-    std::size_t memory_ = 0;    // bytes at the window's front known to match (periodic needles)
-    std::size_t skip_[256];     // distance from a byte's last place in the needle to its end
+    std::size_t suffix_ = 0; // start of the right half of the critical factorization
+    std::size_t period_ = 1; // the shift after a full match
+    bool periodic_ = false;  // the needle is a repetition of its first period_ bytes
+    std::size_t memory_ = 0; // bytes at the window's front known to match (periodic needles)
+    std::size_t skip_[256];  // distance from a byte's last place in the needle to its end
     CharStarts starts_;
 };
 

@@ -238,9 +238,9 @@ TEST(TextOperations, AgreeWithThePlainWalkOnRepetitiveTexts) {
         const std::string haystack = repeat(unit, 600 + random() % 1500);
         const std::size_t length = random() % 2 ? 2 + random() % 40 : 250 + random() % 300;
         // Half the needles are taken from the haystack, so that long ones are found too.
-        std::string needle = random() % 2 ? haystack.substr(random() % (haystack.size() - length),
-                                                            length)
-                                          : repeat(unit, length);
+        std::string needle = random() % 2
+                                 ? haystack.substr(random() % (haystack.size() - length), length)
+                                 : repeat(unit, length);
         if (random() % 2)
             needle.back() = alphabet[random() % sizeof alphabet];
         SCOPED_TRACE(readable(haystack) + " / " + readable(needle));

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             longNeedle += needle;
         const std::string longText = std::string(text) + longNeedle + std::string(text);
         for (const bool ignoreCase : {false, true})
-            if (gbk::find(longText, longNeedle, ignoreCase ? gbk::Case::Ignore : gbk::Case::Exact) !=
+            if (gbk::find(longText, longNeedle,
+                          ignoreCase ? gbk::Case::Ignore : gbk::Case::Exact) !=
                 reference::find(longText, longNeedle, ignoreCase))
                 fuzz::mismatch("find with a long needle");
     }
