@@ -104,12 +104,20 @@ HANDLE inheritableFile(const std::filesystem::path& path) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// tovaline-lookup.exe is built beside this test program.
+std::filesystem::path lookupProgram() {
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return std::filesystem::path(self).parent_path() / TOVALINE_LOOKUP_PATH;
+}
+
 // Runs the program with `args` (UTF-8), standard output and error going to files.
-Outcome runLookup(const std::vector<std::string>& args, const Plumbing& setup = {}) {
+Outcome runLookup(const std::vector<std::string>& args, const Plumbing& = {}) {
     const std::filesystem::path outPath = temporaryPath("out"), errPath = temporaryPath("err");
     Outcome result;
     HANDLE out = inheritableFile(outPath), err = inheritableFile(errPath);
-    std::wstring commandLine = quoteArgument(utf8ToWide(TOVALINE_LOOKUP_PATH));
+    const std::filesystem::path program = lookupProgram();
+    std::wstring commandLine = quoteArgument(program.wstring());
     for (const std::string& arg : args)
         commandLine += L" " + quoteArgument(utf8ToWide(arg));
     STARTUPINFOW startup{};
@@ -119,8 +127,8 @@ Outcome runLookup(const std::vector<std::string>& args, const Plumbing& setup = 
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process)) {
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
@@ -128,7 +136,7 @@ Outcome runLookup(const std::vector<std::string>& args, const Plumbing& setup = 
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     } else {
-        ADD_FAILURE() << "cannot start " << TOVALINE_LOOKUP_PATH;
+        ADD_FAILURE() << "cannot start " << program.string();
     }
     CloseHandle(out);
     CloseHandle(err);
@@ -366,7 +374,31 @@ TEST(LookupCommandMessages, EscapeControlCharacters) {
             EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << err;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The program file says what it is in Explorer's properties and to installers.
+TEST(LookupCommandWindows, CarriesTheVersionResource) {
+    const std::wstring program = lookupProgram().wstring();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00040000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);
+    wchar_t* value = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\080404b0\\FileVersion",
+                               reinterpret_cast<void**>(&value), &length));
+    EXPECT_EQ(std::wstring(value), L"4.0.0.0");
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\080404b0\\OriginalFilename",
+                               reinterpret_cast<void**>(&value), &length));
+    EXPECT_EQ(std::wstring(value), L"tovaline-lookup.exe");
+}
+
+#else
 
 // Every way of running the tool, a lookup or not, fails with status 2 when its output cannot be
 // written: a full disk or a standard output that is not open at all.
