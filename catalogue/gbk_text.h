@@ -73,6 +73,8 @@ class CharStarts {
 class Matches {
   public:
     Matches(std::string_view haystack, std::string_view needle, Case c, std::size_t from = 0);
+    Matches(const Matches&) = delete; // the pattern may view the object's own folded copy
+    Matches& operator=(const Matches&) = delete;
     std::size_t next();
     // Goes on from `from` as a new walk (the caller knows a character starts there), e.g.
     // behind a match that was replaced or split off.
