@@ -130,15 +130,26 @@ Stream& err() {
     return stream;
 }
 
-// An argument as an error message quotes it: control characters as \xHH, so that a name
-// cannot move the cursor, clear the screen or forge a line of its own.
+// An argument as an error message quotes it: control characters as \xHH (C0, DEL, and the C1
+// controls U+0080-U+009F in their UTF-8 form), so that a name cannot move the cursor, clear the
+// screen or forge a line of its own.
 std::string quoted(std::string_view arg) {
     std::string shown;
-    for (unsigned char c : arg) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            shown += escaped;
+    const auto escape = [&shown](unsigned char c) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        shown += escaped;
+    };
+    for (std::size_t i = 0; i < arg.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(arg[i]);
+        const bool c1 = c == 0xC2 && i + 1 < arg.size() &&
+                        static_cast<unsigned char>(arg[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(arg[i + 1]) <= 0x9F;
+        if (c1) {
+            escape(c);
+            escape(static_cast<unsigned char>(arg[++i]));
+        } else if (c < 0x20 || c == 0x7F) {
+            escape(c);
         } else {
             shown += static_cast<char>(c);
         }

@@ -360,18 +360,21 @@ TEST(LookupCommandCatalogue, AFileOverTheLimitIsRefused) {
 
 // Arguments quoted in messages cannot carry control characters to the terminal.
 TEST(LookupCommandMessages, EscapeControlCharacters) {
-    const Outcome option = runLookup({"--x\x1B[2J\nforged line\x7F"});
+    const Outcome option = runLookup({"--x\x1B[2J\nforged line\x7F\xC2\x9B"
+                                      "1m 机"});
     EXPECT_EQ(option.status, 2);
-    EXPECT_NE(option.err.find("unknown option '--x\\x1B[2J\\x0Aforged line\\x7F'"),
+    EXPECT_NE(option.err.find("unknown option '--x\\x1B[2J\\x0Aforged line\\x7F\\xC2\\x9B1m 机'"),
               std::string::npos)
         << option.err;
     const Outcome file = runLookup({"--catalogue-file", "/nonexistent/\r\tname", "1"});
     EXPECT_EQ(file.status, 2);
     EXPECT_NE(file.err.find("cannot read /nonexistent/\\x0D\\x09name: "), std::string::npos)
         << file.err;
-    for (const std::string& err : {option.err, file.err})
+    for (const std::string& err : {option.err, file.err}) {
         for (char c : err)
-            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << err;
+            EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << err;
+        EXPECT_EQ(err.find("\xC2\x9B"), std::string::npos) << err;
+    }
 }
 
 #ifdef _WIN32
