@@ -1,9 +1,124 @@
 #include "catalogue/encoding.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <iconv.h>
+#endif
 
 namespace tovaline {
+
+#ifdef _WIN32
+
+// Windows' own converter for code page 936. Two of its habits differ from GBK as the tool uses
+// it elsewhere (iconv's): it maps the user-defined areas of GBK to the Private Use Area, and it
+// decodes an invalid pair in its own way. So a character in the Private Use Area counts as one
+// GBK cannot encode, and an undecodable text is taken apart character by character, each bad
+// byte giving U+FFFD, so every platform shows the same text.
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
+bool isPrivateUse(wchar_t c) {
+    return c >= 0xE000 && c <= 0xF8FF;
+}
+
+// Bytes in `codePage` -> UTF-16; nullopt where a byte sequence is invalid.
+std::optional<std::wstring> toWide(UINT codePage, std::string_view bytes) {
+    if (bytes.empty())
+        return std::wstring();
+    const int size = static_cast<int>(bytes.size());
+    const int length =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (length <= 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+    return wide;
+}
+
+} // namespace
+
+std::wstring utf8ToWide(std::string_view utf8) {
+    if (utf8.empty())
+        return std::wstring();
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string wideToUtf8(std::wstring_view wide) {
+    if (wide.empty())
+        return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+std::optional<std::string> utf8ToGbk(std::string_view utf8) {
+    const std::optional<std::wstring> wide = toWide(CP_UTF8, utf8);
+    if (!wide)
+        return std::nullopt;
+    if (wide->empty())
+        return std::string();
+    for (wchar_t c : *wide)
+        if (isPrivateUse(c))
+            return std::nullopt;
+    const int size = static_cast<int>(wide->size());
+    BOOL usedDefault = FALSE;
+    const int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide->data(), size,
+                                           nullptr, 0, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault)
+        return std::nullopt;
+    std::string gbk(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide->data(), size, gbk.data(), length,
+                        nullptr, &usedDefault);
+    if (usedDefault)
+        return std::nullopt;
+    return gbk;
+}
+
+std::string gbkToUtf8(std::string_view gbk) {
+    if (const auto wide = toWide(kGbkCodePage, gbk)) {
+        bool privateUse = false;
+        for (wchar_t c : *wide)
+            privateUse = privateUse || isPrivateUse(c);
+        if (!privateUse)
+            return wideToUtf8(*wide);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < gbk.size();) {
+        const unsigned char byte = static_cast<unsigned char>(gbk[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A lead byte with its trail byte, or 0x80 alone; on failure only the first byte goes.
+        const std::size_t length = byte > 0x80 && i + 1 < gbk.size() ? 2 : 1;
+        const auto wide = toWide(kGbkCodePage, gbk.substr(i, length));
+        if (wide && wide->size() == 1 && !isPrivateUse((*wide)[0])) {
+            out += wideToUtf8(*wide);
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+#else
+
 namespace {
 
 constexpr char kGbk[] = "GBK";
@@ -77,6 +192,8 @@ std::string gbkToUtf8(std::string_view gbk) {
     }
     return out;
 }
+
+#endif
 
 std::string displayText(std::string_view gbk) {
     const std::string utf8 = gbkToUtf8(gbk);

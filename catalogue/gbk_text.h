@@ -63,29 +63,45 @@ class CharStarts {
 
 // The matches of a non-empty needle that start on a character, front to back, overlapping ones
 // included; the walk starts at `from`. next() gives the byte offset (0-based) of each in turn,
-// then std::string_view::npos. Linear in the haystack apart from comparing candidates.
+// then std::string_view::npos.
+//
+// All matches together take time linear in the haystack and the needle, whatever the texts: a
+// needle of up to 256 bytes is first looked for with a Horspool skip on the window's last two
+// bytes, which is fast on real text; once comparing candidates has cost as much as the haystack
+// is long, or for a longer needle, the two-way algorithm (with a skip on the window's last byte)
+// takes over, which compares no haystack byte more than a fixed number of times.
 class Matches {
   public:
     Matches(std::string_view haystack, std::string_view needle, Case c, std::size_t from = 0);
+    Matches(const Matches&) = delete; // the pattern may view the object's own folded copy
+    Matches& operator=(const Matches&) = delete;
     std::size_t next();
+    // Goes on from `from` as a new walk (the caller knows a character starts there), e.g.
+    // behind a match that was replaced or split off.
+    void restart(std::size_t from);
 
   private:
-    struct Cursor {
-        bool known = false;
-        std::size_t hit = 0; // next offset of the byte at or after the last search, or npos
-    };
-    std::size_t nextCandidate(std::size_t pos);
-    std::size_t nextFirstByte(std::size_t pos);
-    void advance(Cursor& cursor, unsigned char byte, std::size_t pos);
-    bool equalFolded(std::size_t pos) const;
+    std::size_t nextCandidate();
+    std::size_t nextByte();
+    template <bool Fold> std::size_t quickOccurrence();
+    template <bool Fold> std::size_t twoWayOccurrence();
+    void prepareTwoWay();
 
-    std::string_view haystack_, needle_;
+    std::string_view haystack_;
+    std::string folded_;       // the needle with "A"-"Z" folded, when ignoring case
+    std::string_view pattern_; // the needle, or folded_
     bool ignoreCase_;
-    std::string folded_; // the needle with "A"-"Z" folded, when ignoring case
-    bool firstIsLetter_ = false;
-    Cursor lower_, upper_;
+    std::size_t window_;   // offset of the window tried next
+    bool twoWay_ = false;  // the quick search gave up (or never started)
+    long long budget_ = 0; // bytes the quick search may still compare
+    std::size_t pairShiftOnMatch_ = 0;
+    unsigned char pairShift_[256];
+    std::size_t suffix_ = 0; // start of the right half of the critical factorization
+    std::size_t period_ = 1; // the shift after a full match
+    bool periodic_ = false;  // the needle is a repetition of its first period_ bytes
+    std::size_t memory_ = 0; // bytes at the window's front known to match (periodic needles)
+    std::size_t skip_[256];  // distance from a byte's last place in the needle to its end
     CharStarts starts_;
-    std::size_t pos_;
 };
 
 // Byte offset (0-based) of the first match at or after `from` that starts on a character, or

@@ -29,10 +29,9 @@ bool isSeparatorAt(std::string_view text, std::size_t pos) {
 // Offset just behind the last separator that ends at or before `pos` (0 if there is none).
 std::size_t elementBegin(std::string_view catalogue, std::size_t pos) {
     while (pos >= 2) {
-        const void* lf = memrchr(catalogue.data(), '\n', pos);
-        if (!lf)
+        const std::size_t at = catalogue.rfind('\n', pos - 1);
+        if (at == npos)
             return 0;
-        const std::size_t at = static_cast<const char*>(lf) - catalogue.data();
         if (at >= 1 && catalogue[at - 1] == '\r' && gbk::CharStarts(catalogue).at(at - 1))
             return at + 1;
         pos = at;
@@ -45,10 +44,9 @@ std::size_t elementBegin(std::string_view catalogue, std::size_t pos) {
 std::size_t elementEnd(std::string_view catalogue, std::size_t walkStart, std::size_t from) {
     gbk::CharStarts starts(catalogue, walkStart);
     while (from < catalogue.size()) {
-        const void* hit = memmem(catalogue.data() + from, catalogue.size() - from, "\r\n", 2);
-        if (!hit)
+        const std::size_t at = catalogue.find("\r\n", from);
+        if (at == npos)
             break;
-        const std::size_t at = static_cast<const char*>(hit) - catalogue.data();
         if (starts.at(at))
             return at;
         from = at + 1;

@@ -3,6 +3,7 @@
 #include "catalogue/encoding.h"
 #include "catalogue/texts.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,7 +75,38 @@ std::string outOfMemoryMessage(std::size_t requestedBytes) {
            std::string(text::kOutOfMemoryAfter);
 }
 
+namespace {
+
+// The report itself needs a little memory. Should that fail too, the text is written as it is,
+// from fixed pieces, with the byte count of the allocation that failed first.
+[[noreturn]] void writeOutOfMemoryAsItIs(std::size_t requestedBytes) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, requestedBytes).ptr;
+    static constexpr char kBefore[] = "运行时出错!\n\n错误信息：分配 ";
+    static constexpr char kAfter[] = " 字节内存失败!\n";
+    std::fwrite(kBefore, 1, sizeof kBefore - 1, stderr);
+    std::fwrite(digits, 1, static_cast<std::size_t>(end - digits), stderr);
+    std::fwrite(kAfter, 1, sizeof kAfter - 1, stderr);
+    std::fflush(stderr);
+    std::_Exit(255);
+}
+
+bool outOfMemoryUnderWay = false;
+std::size_t outOfMemoryBytes = 0; // of the report under way
+
+} // namespace
+
 void raiseOutOfMemory(std::size_t requestedBytes) {
+    if (outOfMemoryUnderWay)
+        writeOutOfMemoryAsItIs(outOfMemoryBytes);
+    // A reporter that throws (as the tests' does) leaves the next report free to start afresh.
+    struct UnderWay {
+        explicit UnderWay(std::size_t bytes) {
+            outOfMemoryUnderWay = true;
+            outOfMemoryBytes = bytes;
+        }
+        ~UnderWay() { outOfMemoryUnderWay = false; }
+    } underWay(requestedBytes);
     raiseRuntimeError(0, outOfMemoryMessage(requestedBytes));
 }
 

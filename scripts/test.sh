@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tovaline4.0 and runs every test: the release build's tests on a private X server with
-# openbox, then the catalogue's tests and fuzzers under AddressSanitizer and UBSan.
+# openbox, then the catalogue's tests and fuzzers under AddressSanitizer and UBSan, then the
+# catalogue, tovaline-lookup and their tests cross-built for Windows and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -13,3 +14,7 @@ scripts/with-display.sh ctest --preset release
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows

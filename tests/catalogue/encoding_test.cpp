@@ -32,6 +32,19 @@ TEST(Encoding, UndecodableBytesBecomeReplacementCharacters) {
               "啊c");
 }
 
+// Where code page 936 as Windows has it and GBK as iconv has it could part: the user-defined
+// areas (Windows maps them to the Private Use Area), the euro sign at 0x80, invalid pairs.
+// Every platform must give these results.
+TEST(Encoding, AgreesOnTheEdgesOfGbk) {
+    EXPECT_EQ(utf8ToGbk("\xEE\x80\x80"), std::nullopt); // U+E000, Private Use Area
+    EXPECT_EQ(utf8ToGbk("\xE2\x82\xAC"), "\x80");       // the euro sign
+    EXPECT_EQ(gbkToUtf8("\x80"), "\xE2\x82\xAC");
+    EXPECT_EQ(gbkToUtf8("\xAA\xA1"), "\xEF\xBF\xBD\xEF\xBF\xBD"); // user-defined area
+    EXPECT_EQ(gbkToUtf8("\x81 x"), "\xEF\xBF\xBD x");             // lead byte, no trail
+    EXPECT_EQ(gbkToUtf8("\xB0\xA1\xFF\xB0\xA1"), "啊\xEF\xBF\xBD啊");
+    EXPECT_EQ(utf8ToGbk("\xED\xA0\x80"), std::nullopt); // a UTF-16 surrogate written as UTF-8
+}
+
 TEST(DisplayText, BreaksAtCrLfAndHidesLoneLineEnds) {
     EXPECT_EQ(displayText("\r\n\xBB\xFA\xD0\xCD\xA3\xBA"
                           "a\n\r\n\r\nb"),

@@ -215,5 +215,43 @@ TEST(TextOperations, AgreeWithThePlainWalkOnManyTexts) {
     }
 }
 
+// Needles and haystacks made of repetitions of a short piece, some pieces broken: periodic
+// needles, needles of more than 256 bytes, many overlapping candidates that fail (so the search
+// changes its method in the middle of a walk), against the plain walk.
+TEST(TextOperations, AgreeWithThePlainWalkOnRepetitiveTexts) {
+    const char alphabet[] = {'a', 'A', 'b', '\r', '\n', '\xB0', '\xA3'};
+    std::mt19937 random(20160701);
+    auto piece = [&] {
+        std::string s(1 + random() % 4, ' ');
+        for (char& c : s)
+            c = alphabet[random() % sizeof alphabet];
+        return s;
+    };
+    auto repeat = [&](const std::string& unit, std::size_t length) {
+        std::string s;
+        while (s.size() < length)
+            s += random() % 16 == 0 ? piece() : unit;
+        return s;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const std::string unit = piece();
+        const std::string haystack = repeat(unit, 600 + random() % 1500);
+        const std::size_t length = random() % 2 ? 2 + random() % 40 : 250 + random() % 300;
+        // Half the needles are taken from the haystack, so that long ones are found too.
+        std::string needle = random() % 2
+                                 ? haystack.substr(random() % (haystack.size() - length), length)
+                                 : repeat(unit, length);
+        if (random() % 2)
+            needle.back() = alphabet[random() % sizeof alphabet];
+        SCOPED_TRACE(readable(haystack) + " / " + readable(needle));
+        ASSERT_EQ(gbk::find(haystack, needle, Case::Exact),
+                  reference::find(haystack, needle, false));
+        ASSERT_EQ(gbk::find(haystack, needle, Case::Ignore),
+                  reference::find(haystack, needle, true));
+        ASSERT_EQ(gbk::replaceAll(haystack, needle, "|"),
+                  reference::replaceAll(haystack, needle, "|"));
+    }
+}
+
 } // namespace
 } // namespace tovaline

@@ -2,8 +2,8 @@
 
 // A plain, slow model of the lookup, written step by step from its rules: walk every text one
 // character at a time, split the whole catalogue into its elements, search them in order. The
-// library finds the same element without splitting and with memmem; the differential tests and
-// the fuzzers hold the two against each other.
+// library finds the same element without splitting and with a string searcher; the differential
+// tests and the fuzzers hold the two against each other.
 
 #include "catalogue/lookup.h"
 

@@ -110,6 +110,19 @@ TEST(RuntimeErrorDeathTest, DefaultReporterWritesUtf8ToStandardErrorAndExits255)
                 "运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n");
 }
 
+// A reporter that runs out of memory itself (as the default one would, converting the text, when
+// memory is really gone) must not recurse: the report is written from fixed pieces with the byte
+// count of the first failure.
+TEST(RuntimeErrorDeathTest, OutOfMemoryWhileReportingItStillReportsAndExits255) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setFatalReporter([](int, const std::string&) { raiseOutOfMemory(64); });
+            raiseOutOfMemory(5504);
+        },
+        ::testing::ExitedWithCode(255), "运行时出错!\n\n错误信息：分配 5504 字节内存失败!\n");
+}
+
 // The fixed texts are escaped GBK in the source; their readable forms, converted by iconv here,
 // must give the same bytes.
 struct FixedTextCase {

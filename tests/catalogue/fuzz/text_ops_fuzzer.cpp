@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 using namespace tovaline;
@@ -34,6 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::mismatch("find");
     if (gbk::find(text, needle, gbk::Case::Ignore) != reference::find(text, needle, true))
         fuzz::mismatch("find ignoring case");
+    // The needle repeated past 256 bytes, in the text and around a copy of itself: the search
+    // for long needles from its first window on.
+    if (!needle.empty()) {
+        std::string longNeedle;
+        while (longNeedle.size() <= 256)
+            longNeedle += needle;
+        const std::string longText = std::string(text) + longNeedle + std::string(text);
+        for (const bool ignoreCase : {false, true})
+            if (gbk::find(longText, longNeedle,
+                          ignoreCase ? gbk::Case::Ignore : gbk::Case::Exact) !=
+                reference::find(longText, longNeedle, ignoreCase))
+                fuzz::mismatch("find with a long needle");
+    }
     const auto pieces = gbk::split(text, needle);
     const auto plainPieces = reference::split(text, needle);
     if (!std::equal(pieces.begin(), pieces.end(), plainPieces.begin(), plainPieces.end()))
