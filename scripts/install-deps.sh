@@ -26,7 +26,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils libxtst-dev
   binutils-mingw-w64-i686
   desktop-file-utils appstream dpkg-dev file lintian man-db python3
   dbus-daemon at-spi2-core openssl

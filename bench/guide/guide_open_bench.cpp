@@ -34,11 +34,6 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     std::vector<Kind> kinds = {
-        {"guide window, program's road (module loaded on first opening)",
-         bin + QStringLiteral("guide_open_probe_module"),
-         {},
-         {},
-         {}},
         {"guide window, web engine linked in",
          bin + QStringLiteral("guide_open_probe_window"),
          {QStringLiteral("embedded")},

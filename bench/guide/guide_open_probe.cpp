@@ -1,7 +1,6 @@
 // Opens the guide window twice and prints, for each opening, the milliseconds from the opening
-// call to the window's first painted frame (the instructions view). Built twice: with the
-// program's launcher, which loads the guide module on the first opening, and with the window
-// library directly, where `leftout` builds the same window without its web view.
+// call to the window's first painted frame (the instructions view); `leftout` builds the same
+// window without its web view.
 #include "../../tests/guide/loopback_server.h"
 #include "ui/query/fonts.h"
 
@@ -14,11 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef GUIDE_PROBE_MODULE
-#include "ui/guide/guide_launcher.h"
-#else
 #include "ui/guide/guide_opening.h"
-#endif
 
 namespace {
 
@@ -56,19 +51,13 @@ int main(int argc, char** argv) {
     LoopbackServer server;
     server.setPage(QStringLiteral("/service/imei"),
                    "<html><body style='font:16px sans-serif'><h1>IMEI</h1><input></body></html>");
-#ifndef GUIDE_PROBE_MODULE
     const bool withWeb = !(argc > 1 && std::strcmp(argv[1], "leftout") == 0);
-#endif
     for (int opening = 0; opening < 2; ++opening) {
         QElapsedTimer clock;
         FirstFrame frame(&clock);
         clock.start();
-#ifdef GUIDE_PROBE_MODULE
-        tovaline::openGuideWindow(server.url());
-#else
         tovaline::runGuideWindow(server.url(), tovaline::GuidePictures::builtIn(),
                                  withWeb ? &tovaline::createGuideWebView : nullptr);
-#endif
         std::printf("%s%.2f", opening ? " " : "", double(frame.elapsedNs) / 1e6);
     }
     std::printf("\n");

@@ -17,9 +17,9 @@ void ProgramTest::TearDown() {
     }
 }
 
-void ProgramTest::start() {
+void ProgramTest::start(const std::string& executable) {
     program = std::make_unique<Process>(
-        TOVALINE_PROGRAM, std::vector<std::string>{},
+        executable, std::vector<std::string>{},
         std::vector<std::string>{"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
                                  "WAYLAND_DISPLAY"},
         std::vector<std::string>{"HOME=" + home.path().string(),
@@ -35,7 +35,8 @@ void ProgramTest::start() {
 }
 
 unsigned long ProgramTest::guideWindow() const {
-    return program ? screen.findWindow(program->pid(), kGuideTitle) : 0;
+    // The guide window is shown by a process of its own.
+    return program ? screen.findWindow(0, kGuideTitle) : 0;
 }
 
 bool ProgramTest::waitForGuideActive() {

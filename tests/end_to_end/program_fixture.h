@@ -45,8 +45,9 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program; HOME and the temporary folder are the test's own.
-    void start();
+    // Starts the program (the built one unless told); HOME and the temporary folder are the
+    // test's own.
+    void start(const std::string& executable = TOVALINE_PROGRAM);
     unsigned long queryWindow() const { return queryWindow_; }
     unsigned long guideWindow() const;
     QRect queryClient() const { return screen.clientArea(queryWindow_); }

@@ -65,8 +65,7 @@ unsigned long XScreen::findWindow(pid_t pid, const std::string& title) const {
     const unsigned utf8 = internAtom("UTF8_STRING");
     const unsigned nameAtom = internAtom("_NET_WM_NAME");
     for (unsigned window : windowsProperty(root_, "_NET_CLIENT_LIST")) {
-        const std::vector<unsigned> windowPid = windowsProperty(window, "_NET_WM_PID");
-        if (windowPid.empty() || pid_t(windowPid.front()) != pid)
+        if (pid && windowPid(window) != pid)
             continue;
         auto name = owned(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, window, nameAtom, utf8, 0, 1024),
@@ -79,6 +78,11 @@ unsigned long XScreen::findWindow(pid_t pid, const std::string& title) const {
             return window;
     }
     return 0;
+}
+
+pid_t XScreen::windowPid(unsigned long window) const {
+    const std::vector<unsigned> pid = windowsProperty(window, "_NET_WM_PID");
+    return pid.empty() ? 0 : pid_t(pid.front());
 }
 
 unsigned long XScreen::activeWindow() const {

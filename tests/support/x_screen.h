@@ -25,8 +25,10 @@ class XScreen {
 
     bool connected() const { return connection_ != nullptr; }
 
-    // The managed top-level window of `pid` with this title (_NET_WM_NAME), or 0.
+    // The managed top-level window of `pid` (0: of any process) with this title (_NET_WM_NAME),
+    // or 0.
     unsigned long findWindow(pid_t pid, const std::string& title) const;
+    pid_t windowPid(unsigned long window) const; // _NET_WM_PID, or 0
     unsigned long activeWindow() const;
     // The window's client area in root coordinates; empty if the window is gone or unmapped.
     QRect clientArea(unsigned long window) const;

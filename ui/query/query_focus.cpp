@@ -105,6 +105,9 @@ bool QueryWindow::eventFilter(QObject* watched, QEvent* event) {
 bool QueryWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
+        // A disabled window (waiting for the guide window) takes no keys, Esc included.
+        if (!isEnabled())
+            return true;
         if (takeWindowKey(static_cast<QKeyEvent*>(event)))
             return true;
         break;

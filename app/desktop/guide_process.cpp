@@ -1,0 +1,59 @@
+#include "app/desktop/guide_process.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QWidget>
+
+namespace tovaline {
+
+void runGuideProcess(QWidget* callerWindow) {
+    static bool running = false;
+    if (running || !callerWindow)
+        return; // the caller takes no input while the guide is open
+    running = true;
+    // The program may end while the guide is open (its window closed by the window manager).
+    const QPointer<QWidget> caller = callerWindow;
+
+    // Read before disabling: disabling takes the focus away from the control that has it.
+    const QPointer<QWidget> focus = caller->focusWidget();
+    // Owned by the application: after its window has closed, the helper may take a moment to
+    // shut the web engine down, and it is left to end by itself.
+    auto* guide = new QProcess(qApp);
+    QObject::connect(guide, &QProcess::finished, guide, &QObject::deleteLater);
+    QObject::connect(guide, &QProcess::errorOccurred, guide, [guide](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            guide->deleteLater();
+    });
+    // Standard input stays a pipe that this process never writes to: when this process ends,
+    // however it ends, the helper reads the end of it and ends too.
+    guide->setInputChannelMode(QProcess::ManagedInputChannel);
+    guide->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    guide->setProgram(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide"));
+    guide->setArguments({QString::number(quintptr(caller->winId()))});
+
+    caller->setEnabled(false);
+    QEventLoop loop;
+    // The window has closed (the helper says so), or the helper ended or never started.
+    QObject::connect(guide, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(guide, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(guide, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    guide->start();
+    if (guide->state() != QProcess::NotRunning)
+        loop.exec();
+
+    running = false;
+    if (!caller)
+        return;
+    caller->setEnabled(true);
+    caller->activateWindow();
+    if (focus && focus->isEnabled() && !focus->isHidden())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace tovaline

@@ -1,0 +1,103 @@
+// tovaline-guide: the guide window in a process of its own. The query window starts it for each
+// opening and waits until it ends; everything that touches the web engine lives and dies here,
+// so its memory goes back when the guide closes and its faults cannot reach the query window.
+//
+//   tovaline-guide [OWNER]
+//
+// OWNER is the platform id of the query window (an X11 window id, a Windows HWND): the guide
+// stays above it as its modal window. Standard input is a pipe from the query window's process;
+// when that process ends, the pipe closes and the guide ends with it. "closed" on standard output
+// says that the window has closed.
+
+#include "ui/guide/guide_window.h"
+#include "ui/guide/quiet_web_engine_load.h"
+#include "ui/guide/web_view_factory.h"
+#include "ui/query/fonts.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QUrl>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace tovaline;
+
+QUrl imeiLookupAddress() {
+    return QUrl(QStringLiteral("https://www.mi.com/service/imei"));
+}
+
+// Everything that links Qt WebEngine is a module of its own, loaded once the window is on
+// screen: loading Qt WebEngine takes tens of milliseconds, and the instructions need none of it.
+// A module that cannot be loaded means no web view, which is not reported.
+QWidget* webViewFromModule(QWidget* parent, const QRect& geometry, const QUrl& address,
+                           const WebLoadReport& report) {
+    static const WebViewFactory factory = loadWithoutWebEngineWarning([] {
+        QLibrary library(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/tovaline-guide-web"));
+        return reinterpret_cast<WebViewFactory>(library.resolve(TOVALINE_GUIDE_WEB_ENTRY));
+    });
+    return factory ? factory(parent, geometry, address, report) : nullptr;
+}
+
+// The query window's process holds the other end of standard input and never writes to it: the
+// read returns only when that process has ended, however it ended. Plain reads, not the C
+// library's stream: a thread blocked inside it would hold the lock that the program's exit needs.
+void endWithTheCaller() {
+    std::thread([] {
+        char buffer[64];
+#ifdef Q_OS_WIN
+        while (_read(0, buffer, sizeof buffer) > 0) {
+        }
+#else
+        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+#endif
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }).detach();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Qt is given the program name only; the one argument is read here.
+    static int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    installFontSubstitutions();
+    const WId owner = argc > 1 ? WId(std::strtoull(argv[1], nullptr, 10)) : 0;
+
+    auto* window = new GuideWindow(imeiLookupAddress(), GuidePictures::builtIn(), nullptr,
+                                   &webViewFromModule);
+    // Modal for the query window, across the two processes: the window manager keeps the guide
+    // above it and turns a click on it to the guide. A window of another process cannot be a
+    // parent on Wayland; there the guide is an ordinary window.
+    window->setWindowModality(Qt::ApplicationModal);
+    if (owner && QGuiApplication::platformName() != QLatin1String("wayland")) {
+        window->winId();
+        if (QWindow* caller = QWindow::fromWinId(owner))
+            window->windowHandle()->setTransientParent(caller);
+    }
+    // The guide's end is the process's end. (Qt would not see the last window closed: the query
+    // window, known here as a foreign window, stays shown.) The query window hears of it at once
+    // on standard output, and takes input again while the web engine shuts down here.
+    QObject::connect(window, &QObject::destroyed, &application, [] {
+        std::fputs("closed\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    endWithTheCaller();
+    return QApplication::exec();
+}
