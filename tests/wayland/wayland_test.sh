@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# The desktop program under a real Wayland compositor (weston) that also offers X11 through
+# XWayland, as on a Wayland desktop:
+#   1. both WAYLAND_DISPLAY and DISPLAY set: it runs on X11, its window is on the XWayland
+#      server; the guide window opens from a real click on the guide button, shows its web
+#      view, and closes with a real Esc; Esc then ends the program with status 0;
+#   2. no DISPLAY: it starts on Wayland and its window reaches the compositor;
+#   3. both set, with QT_QPA_PLATFORM=wayland: the user's choice holds.
+# Weston runs on its X11 back end in a private Xvfb: the headless back end of Debian 12's
+# weston has no seat, and XWayland without a seat takes no keyboard and crashes on pointer
+# input. Every socket is private: weston's under this test's own XDG_RUNTIME_DIR, the X
+# servers on display numbers they pick as free.
+#
+# usage: wayland_test.sh PROGRAM
+set -euo pipefail
+program=$1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in Xvfb weston Xwayland xdotool xwininfo; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+done
+
+work=$(mktemp -d /tmp/tovaline-wayland.XXXXXX)
+pids=()      # the servers, stopped at the end
+program_pid= # the program while it runs
+cleanup() {
+  local pid
+  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Output of whatever failed, for the test log.
+show_logs() {
+  local log
+  for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 40 "$log"; done >&2
+}
+
+# Waits (up to 30 s) until the command succeeds.
+wait_for() {
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# --- The compositor ------------------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/host-display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for test -s "$work/host-display" || { show_logs; fail "Xvfb did not start"; }
+host_display=:$(head -n 1 "$work/host-display")
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=tovaline-test
+# The protocol log shows what a Wayland client did; the window reaching the compositor is
+# read from it.
+DISPLAY=$host_display weston --backend=x11-backend.so --use-pixman --width=1280 --height=800 \
+  --xwayland --socket="$socket" --no-config --log="$work/weston.log" -l log,proto \
+  >"$work/weston-output.log" 2>&1 &
+pids+=($!)
+# Weston takes a free X display number for XWayland, starts listening there at once and
+# says which one in its log (XWayland itself starts on the first X client).
+xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\)$/\1/p' "$work/weston.log"; }
+wait_for grep -q 'xserver listening on display' "$work/weston.log" 2>/dev/null ||
+  { show_logs; fail "weston did not start XWayland"; }
+xdisplay=$(xwayland_display)
+[[ -S $XDG_RUNTIME_DIR/$socket ]] || { show_logs; fail "weston has no socket $socket"; }
+echo "weston: WAYLAND_DISPLAY=$socket, XWayland on DISPLAY=$xdisplay"
+
+# Qt WebEngine's sandbox cannot run as root; only then the test (never the program) turns it off.
+if [[ $(id -u) == 0 ]]; then
+  export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox --disable-gpu}"
+fi
+# A Wayland desktop session as a display manager starts it; no platform named.
+unset QT_QPA_PLATFORM
+export XDG_SESSION_TYPE=wayland
+export WAYLAND_DISPLAY=$socket
+
+maps_of() { cat "/proc/$1/maps" 2>/dev/null; }
+alive() { kill -0 "$1" 2>/dev/null; }
+
+# Prints the visible X windows of a process whose title matches the pattern.
+windows_of() {
+  local pid=$1 pattern=$2 id
+  for id in $(DISPLAY=$xdisplay xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [[ $(DISPLAY=$xdisplay xdotool getwindowname "$id" 2>/dev/null) =~ $pattern ]] && echo "$id"
+  done
+  return 0
+}
+window_of() { # waits for one; prints its id
+  local id
+  for _ in $(seq 300); do
+    id=$(windows_of "$1" "$2" | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    alive "$1" || return 1
+    sleep 0.1
+  done
+  return 1
+}
+viewable() { [[ $(DISPLAY=$xdisplay xwininfo -id "$1" 2>/dev/null) == *'Map State: IsViewable'* ]]; }
+gone() { ! viewable "$1"; }
+press_escape_in() {
+  DISPLAY=$xdisplay xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    DISPLAY=$xdisplay xdotool windowfocus --sync "$1"
+  DISPLAY=$xdisplay xdotool key --clearmodifiers Escape
+}
+# Descendant processes of a process, with their command lines.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child $(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null)"
+    descendants "$child"
+  done
+}
+# The web view's own window, inside the guide window, once shown at its size (709 x 344).
+web_view_window_shown() {
+  local tree id
+  tree=$(DISPLAY=$xdisplay xwininfo -id "$1" -tree 2>/dev/null) || return 1
+  for id in $(sed -n 's/^ *\(0x[0-9a-f]*\) .* 709x344+.*/\1/p' <<<"$tree"); do
+    viewable "$id" && return 0
+  done
+  return 1
+}
+# Qt WebEngine's helper processes are the program's children; a page's renderer is forked by one
+# of them (its command line is the helper's).
+renderer_running() {
+  local helper
+  for helper in $(pgrep -P "$1"); do
+    [[ -n $(pgrep -P "$helper") ]] && return 0
+  done
+  return 1
+}
+
+# --- 1. Both displays: X11 through XWayland ---------------------------------------------------------
+started=$(date +%s%N)
+DISPLAY=$xdisplay "$program" >"$work/program-x11.log" 2>&1 &
+pid=$! program_pid=$!
+query=$(window_of "$pid" '^Tovaline4\.0$') || { show_logs; fail "no query window on XWayland ($xdisplay)"; }
+maps=$(maps_of "$pid")
+grep -q 'libqxcb' <<<"$maps" || fail "Qt's X11 platform is not loaded"
+if grep -q 'libqwayland' <<<"$maps"; then fail "Qt's Wayland platform is loaded, though X11 is there"; fi
+echo "query window $query on $xdisplay, X11 platform"
+
+# The guide button is the leftmost control of the search row (client 4, 4, 25 x 30).
+DISPLAY=$xdisplay xdotool mousemove --window "$query" 16 19 click 1
+guide=$(window_of "$pid" '非官方数据') || { show_logs; fail "the guide window did not open"; }
+echo "guide window $guide"
+# The web view panel's toggle is at the guide window's top right (client 600, 8, 112 x 30).
+DISPLAY=$xdisplay xdotool mousemove --window "$guide" 656 23 click 1
+wait_for web_view_window_shown "$guide" || { show_logs; fail "the web view's window is not shown"; }
+wait_for renderer_running "$pid" || { descendants "$pid"; fail "Qt WebEngine runs no renderer"; }
+alive "$pid" || { show_logs; fail "the program ended with the web view"; }
+echo "web view shown, renderer running"
+
+press_escape_in "$guide"
+wait_for gone "$guide" || fail "Esc did not close the guide window"
+viewable "$query" || fail "the query window went with the guide window"
+press_escape_in "$query"
+wait_for eval '! alive "$pid"' || fail "the program still runs after Esc in its window"
+status=0
+wait "$pid" || status=$?
+program_pid=
+((status == 0)) || { show_logs; fail "the program ended with status $status"; }
+echo "X11 run: $((($(date +%s%N) - started) / 1000000)) ms"
+
+# --- 2. and 3. Wayland ---------------------------------------------------------------------------
+# A Wayland client's window reaches the compositor once it has answered the compositor's first
+# configure and attached a picture to the surface: in the protocol log, the client that titled
+# a toplevel "Tovaline4.0" acknowledges a configure and then attaches a buffer.
+# Only the log lines written since the run started count.
+surfaced_on_wayland() {
+  local log client
+  log=$(tail -n "+$log_from" "$work/weston.log")
+  client=$(grep -F 'set_title("Tovaline4.0")' <<<"$log" | sed -n 's/.* client \(0x[0-9a-f]*\) .*/\1/p' | tail -n 1)
+  [[ -n $client ]] || return 1
+  log=$(grep -F "client $client " <<<"$log" |
+    sed -n '/set_title("Tovaline4.0")/,$p' | sed -n '/ack_configure(/,$p')
+  [[ $log == *'attach(wl_buffer@'* ]]
+}
+
+run_on_wayland() {
+  local what=$1
+  shift
+  log_from=$(($(wc -l <"$work/weston.log") + 1))
+  started=$(date +%s%N)
+  "$@" "$program" >"$work/program-wayland.log" 2>&1 &
+  pid=$! program_pid=$!
+  wait_for surfaced_on_wayland || { show_logs; fail "$what: the window did not reach the compositor"; }
+  alive "$pid" || { show_logs; fail "$what: the program ended"; }
+  maps=$(maps_of "$pid")
+  grep -q 'libqwayland' <<<"$maps" || fail "$what: Qt's Wayland platform is not loaded"
+  if grep -q 'libqxcb' <<<"$maps"; then fail "$what: Qt's X11 platform is loaded"; fi
+  [[ -z $(windows_of "$pid" .) ]] || fail "$what: a window of the program is on the X server"
+  echo "$what: on Wayland, window surfaced after $((($(date +%s%N) - started) / 1000000)) ms"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  program_pid=
+}
+run_on_wayland "no DISPLAY" env -u DISPLAY
+run_on_wayland "QT_QPA_PLATFORM=wayland" env DISPLAY="$xdisplay" QT_QPA_PLATFORM=wayland
+echo "all runs passed"
