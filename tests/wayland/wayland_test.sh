@@ -52,10 +52,10 @@ host_display=:$(head -n 1 "$work/host-display")
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=tovaline-test
-# The protocol log shows what a Wayland client did; the window reaching the compositor is
-# read from it.
+# The protocol log shows what a Wayland client did (a window reaching the compositor, the
+# keyboard focus); --debug lets weston-debug read the scene graph (where the windows are).
 DISPLAY=$host_display weston --backend=x11-backend.so --use-pixman --width=1280 --height=800 \
-  --xwayland --socket="$socket" --no-config --log="$work/weston.log" -l log,proto \
+  --xwayland --socket="$socket" --no-config --debug --log="$work/weston.log" -l log,proto \
   >"$work/weston-output.log" 2>&1 &
 pids+=($!)
 # Weston takes a free X display number for XWayland, starts listening there at once and
@@ -164,22 +164,51 @@ program_pid=
 echo "X11 run: $((($(date +%s%N) - started) / 1000000)) ms"
 
 # --- 2. and 3. Wayland ---------------------------------------------------------------------------
+# Only the protocol log lines written since the run started count.
+run_log() { tail -n "+$log_from" "$work/weston.log"; }
+# The Wayland client that titled a toplevel "Tovaline4.0" in this run.
+program_client() {
+  grep -F 'set_title("Tovaline4.0")' <<<"$(run_log)" | sed -n 's/.* client \(0x[0-9a-f]*\) .*/\1/p' | tail -n 1
+}
 # A Wayland client's window reaches the compositor once it has answered the compositor's first
-# configure and attached a picture to the surface: in the protocol log, the client that titled
-# a toplevel "Tovaline4.0" acknowledges a configure and then attaches a buffer.
-# Only the log lines written since the run started count.
+# configure and attached a picture to the surface.
 surfaced_on_wayland() {
-  local log client
-  log=$(tail -n "+$log_from" "$work/weston.log")
-  client=$(grep -F 'set_title("Tovaline4.0")' <<<"$log" | sed -n 's/.* client \(0x[0-9a-f]*\) .*/\1/p' | tail -n 1)
+  local client log
+  client=$(program_client)
   [[ -n $client ]] || return 1
-  log=$(grep -F "client $client " <<<"$log" |
+  log=$(grep -F "client $client " <<<"$(run_log)" |
     sed -n '/set_title("Tovaline4.0")/,$p' | sed -n '/ack_configure(/,$p')
   [[ $log == *'attach(wl_buffer@'* ]]
 }
+# Where weston shows the program's window whose title contains the text: "SURFACE X Y", the
+# surface's id and the top-left corner of its client area (the part the window draws opaque,
+# inside the frame Qt draws), from weston's scene graph.
+view_of() {
+  weston-debug scene-graph 2>/dev/null | awk -v title="$1" '
+    index($0, "top-level window") && index($0, title) && index($0, " of tovaline,") {
+      found = 1; id = $0; sub(/.*surface ID /, "", id); sub(/,.*/, "", id); next }
+    found && /opaque:/ { gsub(/[^0-9]/, " "); print id, $1, $2; exit }'
+}
+shown_on_wayland() { [[ -n $(view_of "$1") ]]; }
+# Whether the program's surface with that id has the keyboard: the last keyboard focus event the
+# program got entered it.
+has_keyboard() {
+  local client last
+  client=$(program_client)
+  last=$(grep -E "client $client ev wl_keyboard@[0-9]+\.(enter|leave)\(" <<<"$(run_log)" | tail -n 1)
+  [[ $last == *".enter("*"wl_surface@$1,"* ]]
+}
+keyboard_log() {
+  { weston-debug scene-graph; grep -E "client $(program_client) ev wl_keyboard@[0-9]+\.(enter|leave)\(" <<<"$(run_log)"; } >&2
+}
+# Real input through weston's seat: pointer and keyboard of the X server weston runs on. Weston
+# moves its pointer by the host pointer's motion, so it is pushed into the top-left corner first;
+# from there the host's coordinates are weston's.
+host_input() { DISPLAY=$host_display xdotool "$@"; }
+click_at() { host_input mousemove 1279 799 mousemove 0 0 mousemove "$1" "$2" click 1; }
 
-run_on_wayland() {
-  local what=$1
+start_on_wayland() {
+  what=$1
   shift
   log_from=$(($(wc -l <"$work/weston.log") + 1))
   started=$(date +%s%N)
@@ -192,10 +221,37 @@ run_on_wayland() {
   if grep -q 'libqxcb' <<<"$maps"; then fail "$what: Qt's X11 platform is loaded"; fi
   [[ -z $(windows_of "$pid" .) ]] || fail "$what: a window of the program is on the X server"
   echo "$what: on Wayland, window surfaced after $((($(date +%s%N) - started) / 1000000)) ms"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  program_pid=
 }
-run_on_wayland "no DISPLAY" env -u DISPLAY
-run_on_wayland "QT_QPA_PLATFORM=wayland" env DISPLAY="$xdisplay" QT_QPA_PLATFORM=wayland
+
+# 2. No DISPLAY: on Wayland; the guide window with its web view, by real clicks and keys.
+start_on_wayland "no DISPLAY" env -u DISPLAY
+wait_for shown_on_wayland "'Tovaline4.0'" || fail "weston does not show the query window"
+read -r query qx qy <<<"$(view_of "'Tovaline4.0'")"
+click_at $((qx + 16)) $((qy + 19))
+wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window did not open"; }
+# The web view comes once the window is on screen, and there the window is built again to be
+# composed with OpenGL; it is where it will stay once the page has a renderer.
+wait_for renderer_running "$pid" || { descendants "$pid"; fail "Wayland: Qt WebEngine runs no renderer"; }
+wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window went"; }
+read -r guide gx gy <<<"$(view_of 非官方数据)"
+click_at $((gx + 656)) $((gy + 23))
+wait_for has_keyboard "$guide" || { keyboard_log; fail "Wayland: the guide window does not get the keyboard"; }
+host_input key Escape
+wait_for eval '! shown_on_wayland 非官方数据' || fail "Wayland: Esc did not close the guide window"
+alive "$pid" || { show_logs; fail "Wayland: the program ended with the guide window"; }
+click_at $((qx + 60)) $((qy + 15)) # the search box
+wait_for has_keyboard "$query" || { keyboard_log; fail "Wayland: the query window does not get the keyboard"; }
+host_input key Escape
+wait_for eval '! alive "$pid"' || fail "Wayland: the program still runs after Esc in its window"
+status=0
+wait "$pid" || status=$?
+program_pid=
+((status == 0)) || { show_logs; fail "Wayland: the program ended with status $status"; }
+echo "Wayland run: $((($(date +%s%N) - started) / 1000000)) ms"
+
+# 3. Both displays, and the user names Wayland.
+start_on_wayland "QT_QPA_PLATFORM=wayland" env DISPLAY="$xdisplay" QT_QPA_PLATFORM=wayland
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+program_pid=
 echo "all runs passed"
