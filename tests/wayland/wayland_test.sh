@@ -4,12 +4,15 @@
 #   1. both WAYLAND_DISPLAY and DISPLAY set: it runs on X11, its window is on the XWayland
 #      server; the guide window opens from a real click on the guide button, shows its web
 #      view, and closes with a real Esc; Esc then ends the program with status 0;
-#   2. no DISPLAY: it starts on Wayland and its window reaches the compositor;
+#   2. no DISPLAY: it starts on Wayland and its window reaches the compositor; the guide window
+#      opens, starts its web view, closes with Esc, and Esc ends the program with status 0, all
+#      by real input through weston's seat;
 #   3. both set, with QT_QPA_PLATFORM=wayland: the user's choice holds.
 # Weston runs on its X11 back end in a private Xvfb: the headless back end of Debian 12's
 # weston has no seat, and XWayland without a seat takes no keyboard and crashes on pointer
 # input. Every socket is private: weston's under this test's own XDG_RUNTIME_DIR, the X
-# servers on display numbers they pick as free.
+# servers on display numbers they pick as free. The page itself is not checked: the maker's
+# site cannot be reached here, and without a page the frame is white either way.
 #
 # usage: wayland_test.sh PROGRAM
 set -euo pipefail
