@@ -107,10 +107,22 @@ press_escape_in() {
     DISPLAY=$xdisplay xdotool windowfocus --sync "$1"
   DISPLAY=$xdisplay xdotool key --clearmodifiers Escape
 }
+# The child processes of a process, read from /proc (procps is not everywhere).
+children_of() {
+  local stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    read -r -a fields <<<"${line##*) }" # state, parent, ...
+    if [[ ${fields[1]} == "$1" ]]; then
+      stat=${stat#/proc/}
+      echo "${stat%/stat}"
+    fi
+  done
+}
 # Descendant processes of a process, with their command lines.
 descendants() {
   local child
-  for child in $(pgrep -P "$1"); do
+  for child in $(children_of "$1"); do
     echo "$child $(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null)"
     descendants "$child"
   done
@@ -128,8 +140,8 @@ web_view_window_shown() {
 # of them (its command line is the helper's).
 renderer_running() {
   local helper
-  for helper in $(pgrep -P "$1"); do
-    [[ -n $(pgrep -P "$helper") ]] && return 0
+  for helper in $(children_of "$1"); do
+    [[ -n $(children_of "$helper") ]] && return 0
   done
   return 1
 }
