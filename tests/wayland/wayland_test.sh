@@ -11,15 +11,15 @@
 # Weston runs on its X11 back end in a private Xvfb: the headless back end of Debian 12's
 # weston has no seat, and XWayland without a seat takes no keyboard and crashes on pointer
 # input. Every socket is private: weston's under this test's own XDG_RUNTIME_DIR, the X
-# servers on display numbers they pick as free. The page itself is not checked: the maker's
-# site cannot be reached here, and without a page the frame is white either way.
+# servers on display numbers they pick as free. The maker's page comes from the tests' page
+# proxy, in one colour, which the web frame must show on weston's screen in both runs.
 #
-# usage: wayland_test.sh PROGRAM
+# usage: wayland_test.sh PROGRAM PAGE_PROXY
 set -euo pipefail
-program=$1
+program=$1 page_proxy=$2
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in Xvfb weston Xwayland xdotool xwininfo; do
+for tool in Xvfb weston weston-debug weston-screenshooter Xwayland xdotool xwininfo python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 
@@ -42,8 +42,12 @@ show_logs() {
 
 # Waits (up to 30 s) until the command succeeds.
 wait_for() {
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  return 1
+  local end=$((SECONDS + 30))
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
 }
 
 # --- The compositor ------------------------------------------------------------------------------
@@ -70,10 +74,22 @@ xdisplay=$(xwayland_display)
 [[ -S $XDG_RUNTIME_DIR/$socket ]] || { show_logs; fail "weston has no socket $socket"; }
 echo "weston: WAYLAND_DISPLAY=$socket, XWayland on DISPLAY=$xdisplay"
 
+# The maker's page, served by the page proxy: one colour all over, so any pixel of the crop
+# shows whether the page is on screen.
+page_colour='#2a6fb0'
+mkdir -p "$work/proxy/pages"
+printf '<!doctype html><html><body style="margin:0;background:%s"></body></html>' "$page_colour" \
+  >"$work/proxy/pages/service_imei"
+python3 "$page_proxy" "$work/proxy" >"$work/proxy.log" 2>&1 &
+pids+=($!)
+wait_for test -s "$work/proxy/port" || { show_logs; fail "the page proxy did not start"; }
+
 # Qt WebEngine's sandbox cannot run as root; only then the test (never the program) turns it off.
 if [[ $(id -u) == 0 ]]; then
   export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox --disable-gpu}"
 fi
+QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --proxy-server=127.0.0.1:$(head -n 1 "$work/proxy/port")"
+export QTWEBENGINE_CHROMIUM_FLAGS="$QTWEBENGINE_CHROMIUM_FLAGS --ignore-certificate-errors"
 # A Wayland desktop session as a display manager starts it; no platform named.
 unset QT_QPA_PLATFORM
 export XDG_SESSION_TYPE=wayland
@@ -138,6 +154,55 @@ web_view_window_shown() {
 }
 # Qt WebEngine's helper processes are the program's children; a page's renderer is forked by one
 # of them (its command line is the helper's).
+# The colour weston shows at a point of its screen, from a screenshot (weston --debug lets its
+# screenshooter in); a PNG read with python3's zlib alone.
+colour_at() {
+  rm -rf "$work/shot"
+  mkdir "$work/shot"
+  (cd "$work/shot" && weston-screenshooter >/dev/null 2>&1) || return 1
+  python3 - "$work"/shot/*.png "$1" "$2" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+x, y = int(sys.argv[2]), int(sys.argv[3])
+pos, idat = 8, b""
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    pos += 12 + length
+    if kind == b"IHDR":
+        width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        assert depth == 8 and interlace == 0 and colour_type in (2, 6)
+    elif kind == b"IDAT":
+        idat += body
+raw = zlib.decompress(idat)
+bpp = 3 if colour_type == 2 else 4
+stride = width * bpp
+previous = bytearray(stride)
+for row in range(y + 1):
+    start = row * (stride + 1)
+    kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b = previous[i]
+        c = previous[i - bpp] if i >= bpp else 0
+        if kind == 1:
+            line[i] = (line[i] + a) & 255
+        elif kind == 2:
+            line[i] = (line[i] + b) & 255
+        elif kind == 3:
+            line[i] = (line[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    previous = line
+print("#%02x%02x%02x" % tuple(previous[x * bpp:x * bpp + 3]))
+PY
+}
+# The middle of the web frame (client 3, 48, 709 x 344) of a guide window whose client area
+# starts at X Y shows the page.
+frame_colour() { colour_at $(($1 + 3 + 354)) $(($2 + 48 + 172)); }
+page_on_screen() { [[ $(frame_colour "$1" "$2") == "$page_colour" ]]; }
 renderer_running() {
   local helper
   for helper in $(children_of "$1"); do
@@ -165,7 +230,9 @@ DISPLAY=$xdisplay xdotool mousemove --window "$guide" 656 23 click 1
 wait_for web_view_window_shown "$guide" || { show_logs; fail "the web view's window is not shown"; }
 wait_for renderer_running "$pid" || { descendants "$pid"; fail "Qt WebEngine runs no renderer"; }
 alive "$pid" || { show_logs; fail "the program ended with the web view"; }
-echo "web view shown, renderer running"
+origin=$(DISPLAY=$xdisplay xwininfo -id "$guide" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
+wait_for page_on_screen $origin || fail "the page is not on screen: $(frame_colour $origin) in the frame"
+echo "web view shows the page"
 
 press_escape_in "$guide"
 wait_for gone "$guide" || fail "Esc did not close the guide window"
@@ -250,6 +317,9 @@ wait_for renderer_running "$pid" || { descendants "$pid"; fail "Wayland: Qt WebE
 wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window went"; }
 read -r guide gx gy <<<"$(view_of 非官方数据)"
 click_at $((gx + 656)) $((gy + 23))
+wait_for page_on_screen "$gx" "$gy" ||
+  fail "Wayland: the page is not on screen: $(frame_colour "$gx" "$gy") in the frame"
+echo "Wayland: web view shows the page"
 wait_for has_keyboard "$guide" || { keyboard_log; fail "Wayland: the guide window does not get the keyboard"; }
 host_input key Escape
 wait_for eval '! shown_on_wayland 非官方数据' || fail "Wayland: Esc did not close the guide window"
