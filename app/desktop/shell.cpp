@@ -81,8 +81,9 @@ void installQtTranslations() {
 int runDesktop(char* programName, std::function<void()> openGuide) {
     installFatalReporter();
 
-    // Qt is given the program name only: its own options (-platform, -style, -reverse, ...)
-    // are command-line arguments too, and the program reads none.
+    // Qt is given the program name and, at most, the platform chosen here: its own options
+    // (-platform, -style, -reverse, ...) are command-line arguments too, and the program reads
+    // none of the user's.
     static int argc = 1;
     static char* argv[] = {programName, nullptr, nullptr, nullptr};
     choosePlatform(argc, argv);
