@@ -40,15 +40,17 @@ show_logs() {
   for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 40 "$log"; done >&2
 }
 
-# Waits (up to 30 s) until the command succeeds.
-wait_for() {
-  local end=$((SECONDS + 30))
+# Waits up to SECONDS until the command succeeds.
+within() {
+  local end=$((SECONDS + $1))
+  shift
   while ((SECONDS < end)); do
     "$@" && return 0
     sleep 0.1
   done
   "$@"
 }
+wait_for() { within 30 "$@"; }
 
 # --- The compositor ------------------------------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/host-display" >"$work/xvfb.log" 2>&1 &
@@ -311,14 +313,25 @@ wait_for shown_on_wayland "'Tovaline4.0'" || fail "weston does not show the quer
 read -r query qx qy <<<"$(view_of "'Tovaline4.0'")"
 click_at $((qx + 16)) $((qy + 19))
 wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window did not open"; }
-# The web view comes once the window is on screen, and there the window is built again to be
-# composed with OpenGL; it is where it will stay once the page has a renderer.
 wait_for renderer_running "$pid" || { descendants "$pid"; fail "Wayland: Qt WebEngine runs no renderer"; }
-wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window went"; }
+# The web view comes once the window is on screen, and there Qt builds the window again to
+# compose it with OpenGL. A click on the toggle of a window that has just gone does nothing, so
+# it is made again on the window that replaced it.
+page_now_on_screen() {
+  local x y
+  read -r _ x y <<<"$(view_of 非官方数据)"
+  [[ -n $y ]] && page_on_screen "$x" "$y"
+}
+for _ in 1 2 3; do
+  wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window went"; }
+  read -r guide gx gy <<<"$(view_of 非官方数据)"
+  click_at $((gx + 656)) $((gy + 23))
+  within 10 page_now_on_screen && break
+  [[ $(view_of 非官方数据) != "$guide $gx $gy" ]] ||
+    fail "Wayland: the page is not on screen: $(frame_colour "$gx" "$gy") in the frame"
+done
+page_now_on_screen || fail "Wayland: the page is not on screen"
 read -r guide gx gy <<<"$(view_of 非官方数据)"
-click_at $((gx + 656)) $((gy + 23))
-wait_for page_on_screen "$gx" "$gy" ||
-  fail "Wayland: the page is not on screen: $(frame_colour "$gx" "$gy") in the frame"
 echo "Wayland: web view shows the page"
 wait_for has_keyboard "$guide" || { keyboard_log; fail "Wayland: the guide window does not get the keyboard"; }
 host_input key Escape
