@@ -10,7 +10,8 @@
 #            package, man-db to check the manual pages, python3 for the icon check, dbus and
 #            at-spi2-core for the screen-reader announcement test, openssl for the certificate of
 #            the tests' local web proxy, mingw-w64 and Wine (wine64) for the Windows cross build
-#            of the catalogue, tovaline-lookup and their tests
+#            of the catalogue, tovaline-lookup and their tests, weston, xwayland and Qt's Wayland
+#            platform for the run under a Wayland compositor
 # Usage: install-deps.sh [run|test]   (default: test, which is a superset of run)
 set -euo pipefail
 what=${1:-test}
@@ -31,6 +32,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file lintian man-db python3
   dbus-daemon at-spi2-core openssl
   g++-mingw-w64-x86-64 wine64 wine
+  weston xwayland qt6-wayland
 )
 packages=("${run_packages[@]}")
 [[ $what == test ]] && packages+=("${test_packages[@]}")

@@ -43,6 +43,24 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
     windowNotCreated();
 }
 
+// Qt prefers Wayland whenever a Wayland session is found, even where the session runs an X
+// server (XWayland) too. On Wayland a program cannot place its windows, the guide window's
+// taskbar hint is an X11 property, and the frame is drawn by the compositor or Qt rather than
+// the window manager the sizes are built around. So where there is an X server the program
+// runs on it, and falls back to Wayland only if that server cannot be reached. Without an X
+// server Qt's own choice stands, and so does a platform the user names in QT_QPA_PLATFORM.
+// Given as Qt's -platform option, not through the environment, so that programs started from
+// here (a web browser for a link) make their own choice.
+void choosePlatform(int& argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    static char option[] = "-platform";
+    static char x11First[] = "xcb;wayland";
+    argv[1] = option;
+    argv[2] = x11First;
+    argc = 3;
+}
+
 } // namespace
 
 void installQtTranslations() {
@@ -63,10 +81,12 @@ void installQtTranslations() {
 int runDesktop(char* programName, std::function<void()> openGuide) {
     installFatalReporter();
 
-    // Qt is given the program name only: its own options (-platform, -style, -reverse, ...)
-    // are command-line arguments too, and the program reads none.
+    // Qt is given the program name and, at most, the platform chosen here: its own options
+    // (-platform, -style, -reverse, ...) are command-line arguments too, and the program reads
+    // none of the user's.
     static int argc = 1;
-    static char* argv[] = {programName, nullptr};
+    static char* argv[] = {programName, nullptr, nullptr, nullptr};
+    choosePlatform(argc, argv);
 
     previousHandler = qInstallMessageHandler(startUpMessageHandler);
     QApplication application(argc, argv);

@@ -83,6 +83,16 @@ SuperButton::Look noticeButtonLook(const QString& caption) {
     return look;
 }
 
+// On Wayland a child window is a subsurface, and one is shown only while its parent surface has
+// content of its own. The web frame and the container are drawn into this window's surface and
+// have none, so a page in a window of its own would never be seen there. On Wayland the page
+// sits in the web frame itself and this window is composed with OpenGL once it is there; Qt
+// builds the window again for that, but where a window appears is the compositor's choice on
+// Wayland anyway, and it has no skip-taskbar state to lose.
+bool pageHasOwnWindow() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 GuidePictures GuidePictures::builtIn() {
@@ -277,22 +287,45 @@ void GuideWindow::createWebView() {
     // crop then starts 3 pixels right and 48 down). Its native window lies in a plain window
     // that the web frame shows; with a widget's window as its parent, Qt would hand the
     // keyboard meant for the web view to this window.
-    webHost_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    webHost_->setObjectName(QStringLiteral("串号查询网页窗口"));
-    webHost_->setAccessibleName(QStringLiteral("小米串号查询网页"));
-    webHost_->setAttribute(Qt::WA_ShowWithoutActivating);
-    webHost_->setGeometry(QRect(QPoint(0, 0), webFrame_->size()));
+    const bool ownWindow = pageHasOwnWindow();
+    QWidget* pageParent = nullptr;
+    if (ownWindow) {
+        webHost_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        webHost_->setObjectName(QStringLiteral("串号查询网页窗口"));
+        webHost_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+        webHost_->setAttribute(Qt::WA_ShowWithoutActivating);
+        webHost_->setGeometry(QRect(QPoint(0, 0), webFrame_->size()));
+        pageParent = webHost_;
+    } else {
+        webContainer_ = new QWidget(webFrame_); // the page itself goes in here
+        webContainer_->setObjectName(QStringLiteral("串号查询网页容器"));
+        webContainer_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+        webContainer_->setFocusPolicy(Qt::NoFocus);
+        webContainer_->setGeometry(webFrame_->rect());
+        pageParent = webContainer_;
+    }
 
     // The frame shows page pixels x 37 to 745 and y 261 to 604; the page's scroll bars, at the
     // view's far edges, are never seen. The view has its size before the page starts loading.
     QPointer<GuideWindow> self = this;
-    webView_ = webViewFactory_(webHost_, QRect(-37, -261, 1200, 5000), address_, [self](bool ok) {
+    webView_ = webViewFactory_(pageParent, QRect(-37, -261, 1200, 5000), address_, [self](bool ok) {
         if (self)
             self->showPage(ok);
     });
     if (!webView_) { // no web module: the cover panel stays blank
         delete webHost_;
         webHost_ = nullptr;
+        delete webContainer_;
+        webContainer_ = nullptr;
+        return;
+    }
+    if (!ownWindow) {
+        webView_->setObjectName(QStringLiteral("超文本浏览框1"));
+        webView_->setAccessibleName(QStringLiteral("小米串号查询网页"));
+        webView_->setFocusPolicy(Qt::StrongFocus);
+        webView_->show();
+        webContainer_->show();
+        imeiPicture_->raise();
         return;
     }
     webClip_ = new QWindow;
@@ -449,13 +482,13 @@ void GuideWindow::moveFocus(QWidget* from, bool forward) {
         const int i = ((start + (forward ? step : -step)) % count + count) % count;
         QWidget* candidate = order[i];
         // The web view's window stays shown; the web frame shows and hides it.
-        const bool shown = candidate->isVisible() &&
-                           (candidate != webView_ || webContainer_->isVisible());
+        const bool shown =
+            candidate->isVisible() && (candidate != webView_ || webContainer_->isVisible());
         if (shown && candidate->isEnabled()) {
             // The web view's window and this one take the keyboard in turn. The web view's
             // window gets it from the X server; once it has it, the web view becomes the focus
             // widget (see createWebView()). Focusing a control here takes the keyboard back.
-            if (candidate == webView_)
+            if (candidate == webView_ && webHost_)
                 webHost_->windowHandle()->requestActivate();
             else if (QApplication::activeWindow() != this)
                 QApplication::setActiveWindow(this);

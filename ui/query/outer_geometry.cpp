@@ -7,7 +7,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
+
+#ifdef TOVALINE_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace tovaline {
 
@@ -92,11 +100,59 @@ class OuterGeometryKeeper : public QObject {
     QMargins applied_;
 };
 
+#ifdef TOVALINE_HAVE_XCB
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+bool windowManagerTellsFrameExtents(xcb_connection_t* connection) {
+    const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    if (supported == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+    const bool found = std::find(atoms, atoms + count, extents) != atoms + count;
+    std::free(reply);
+    return found;
+}
+#endif
+
+// Qt reads the frame from _NET_FRAME_EXTENTS where the X11 window manager announces it, and
+// otherwise measures the window manager's frame window. Some (Weston's, for XWayland) make that
+// window larger than the frame by an invisible shadow on every side, which would shrink the
+// client area by twice the shadow, down to nothing for the query window's search row. Only a
+// frame the window manager tells is trusted there.
+bool qtKnowsTheFrame() {
+#ifdef TOVALINE_HAVE_XCB
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection()) {
+        // Asked once: window managers announce what they support when they start.
+        static const bool told = windowManagerTellsFrameExtents(x11->connection());
+        return told;
+    }
+#endif
+    return true;
+}
+
 } // namespace
 
 QMargins frameMarginsOf(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
-    if (handle) {
+    if (handle && qtKnowsTheFrame()) {
         const QMargins margins = handle->frameMargins();
         if (!margins.isNull())
             return margins;
