@@ -1,6 +1,7 @@
 #include "app/desktop/guide_process.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
@@ -32,7 +33,9 @@ void runGuideProcess(QWidget* callerWindow) {
     guide->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     guide->setProgram(QCoreApplication::applicationDirPath() +
                       QStringLiteral("/" TOVALINE_MODULE_DIR_FROM_BIN "/tovaline-guide"));
-    guide->setArguments({QString::number(quintptr(caller->winId()))});
+    // The guide runs where the query window runs (X11 or Wayland), whatever Qt would choose.
+    guide->setArguments(
+        {QString::number(quintptr(caller->winId())), QGuiApplication::platformName()});
 
     caller->setEnabled(false);
     QEventLoop loop;

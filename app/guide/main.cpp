@@ -2,10 +2,11 @@
 // opening and waits until it ends; everything that touches the web engine lives and dies here,
 // so its memory goes back when the guide closes and its faults cannot reach the query window.
 //
-//   tovaline-guide [OWNER]
+//   tovaline-guide [OWNER [PLATFORM]]
 //
 // OWNER is the platform id of the query window (an X11 window id, a Windows HWND): the guide
-// stays above it as its modal window. Standard input is a pipe from the query window's process;
+// stays above it as its modal window. PLATFORM is the query window's Qt platform ("xcb",
+// "wayland", ...), so that both windows are on the same display server. Standard input is a pipe from the query window's process;
 // when that process ends, the pipe closes and the guide ends with it. "closed" on standard output
 // says that the window has closed.
 
@@ -70,11 +71,18 @@ void endWithTheCaller() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Qt is given the program name only; the one argument is read here.
-    static int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    installFontSubstitutions();
+    // Qt is given the program name and the platform; the arguments are read here.
     const WId owner = argc > 1 ? WId(std::strtoull(argv[1], nullptr, 10)) : 0;
+    static char platformOption[] = "-platform";
+    static char* qtArgv[] = {argv[0], nullptr, nullptr, nullptr};
+    static int qtArgc = 1;
+    if (argc > 2 && argv[2][0]) {
+        qtArgv[1] = platformOption;
+        qtArgv[2] = argv[2];
+        qtArgc = 3;
+    }
+    QApplication application(qtArgc, qtArgv);
+    installFontSubstitutions();
 
     auto* window = new GuideWindow(imeiLookupAddress(), GuidePictures::builtIn(), nullptr,
                                    &webViewFromModule);

@@ -225,7 +225,10 @@ echo "query window $query on $xdisplay, X11 platform"
 
 # The guide button is the leftmost control of the search row (client 4, 4, 25 x 30).
 DISPLAY=$xdisplay xdotool mousemove --window "$query" 16 19 click 1
-guide=$(window_of "$pid" '非官方数据') || { show_logs; fail "the guide window did not open"; }
+# The guide window is shown by a process of its own, a child of the program.
+guide_process() { pgrep -P "$pid" -f 'tovaline-guide' | head -n 1; }
+wait_for eval '[[ -n $(guide_process) ]]' || { show_logs; fail "the guide's process did not start"; }
+guide=$(window_of "$(guide_process)" '非官方数据') || { show_logs; fail "the guide window did not open"; }
 echo "guide window $guide"
 # The web view panel's toggle is at the guide window's top right (client 600, 8, 112 x 30).
 DISPLAY=$xdisplay xdotool mousemove --window "$guide" 656 23 click 1
@@ -269,21 +272,25 @@ surfaced_on_wayland() {
 # inside the frame Qt draws), from weston's scene graph.
 view_of() {
   weston-debug scene-graph 2>/dev/null | awk -v title="$1" '
-    index($0, "top-level window") && index($0, title) && index($0, " of tovaline,") {
+    index($0, "top-level window") && index($0, title) &&
+    (index($0, " of tovaline,") || index($0, " of tovaline-guide,")) {
       found = 1; id = $0; sub(/.*surface ID /, "", id); sub(/,.*/, "", id); next }
     found && /opaque:/ { gsub(/[^0-9]/, " "); print id, $1, $2; exit }'
 }
 shown_on_wayland() { [[ -n $(view_of "$1") ]]; }
-# Whether the program's surface with that id has the keyboard: the last keyboard focus event the
-# program got entered it.
+# The Wayland client that titled a toplevel with the guide window's title: the guide's process.
+guide_client() {
+  grep -F 'set_title("小米设备型号查看方法' <<<"$(run_log)" | sed -n 's/.* client \(0x[0-9a-f]*\) .*/\1/p' | tail -n 1
+}
+# Whether the surface with that id of the client (the program's unless given) has the keyboard:
+# the last keyboard focus event the client got entered it.
 has_keyboard() {
-  local client last
-  client=$(program_client)
+  local client=${2:-$(program_client)} last
   last=$(grep -E "client $client ev wl_keyboard@[0-9]+\.(enter|leave)\(" <<<"$(run_log)" | tail -n 1)
   [[ $last == *".enter("*"wl_surface@$1,"* ]]
 }
 keyboard_log() {
-  { weston-debug scene-graph; grep -E "client $(program_client) ev wl_keyboard@[0-9]+\.(enter|leave)\(" <<<"$(run_log)"; } >&2
+  { weston-debug scene-graph; grep -E "client $(guide_client) ev wl_keyboard@[0-9]+\.(enter|leave)\(" <<<"$(run_log)"; } >&2
 }
 # Real input through weston's seat: pointer and keyboard of the X server weston runs on. Weston
 # moves its pointer by the host pointer's motion, so it is pushed into the top-left corner first;
@@ -333,7 +340,7 @@ done
 page_now_on_screen || fail "Wayland: the page is not on screen"
 read -r guide gx gy <<<"$(view_of 非官方数据)"
 echo "Wayland: web view shows the page"
-wait_for has_keyboard "$guide" || { keyboard_log; fail "Wayland: the guide window does not get the keyboard"; }
+wait_for has_keyboard "$guide" "$(guide_client)" || { keyboard_log; fail "Wayland: the guide window does not get the keyboard"; }
 host_input key Escape
 wait_for eval '! shown_on_wayland 非官方数据' || fail "Wayland: Esc did not close the guide window"
 alive "$pid" || { show_logs; fail "Wayland: the program ended with the guide window"; }
