@@ -95,14 +95,15 @@ int main(int argc, char** argv) {
         if (QWindow* caller = QWindow::fromWinId(owner))
             window->windowHandle()->setTransientParent(caller);
     }
-    // The guide's end is the process's end. (Qt would not see the last window closed: the query
-    // window, known here as a foreign window, stays shown.) The query window hears of it at once
-    // on standard output, and takes input again while the web engine shuts down here.
-    QObject::connect(window, &QObject::destroyed, &application, [] {
+    // The query window hears of the closing on standard output as it begins, before the window
+    // leaves the screen, and takes input again while the web engine shuts down here.
+    QObject::connect(window, &GuideWindow::closing, &application, [] {
         std::fputs("closed\n", stdout);
         std::fflush(stdout);
-        QCoreApplication::quit();
     });
+    // The guide's end is the process's end. (Qt would not see the last window closed: the query
+    // window, known here as a foreign window, stays shown.)
+    QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
     window->show();
     window->raise();
     window->activateWindow();

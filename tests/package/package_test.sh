@@ -74,9 +74,10 @@ press_escape_in() {
 }
 
 # Starts the program, checks its window's class and icon, opens the guide window through the
-# guide button (the first time the module is loaded), closes both with Esc, expects status 0.
+# guide button (shown by the guide's own process, found beside the modules), closes both with
+# Esc, expects status 0.
 start_and_close() {
-  local program=$1 desktop_file=$2 query guide wm_class status
+  local program=$1 desktop_file=$2 query guide guide_pid wm_class status
   echo "starting $program"
   "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
@@ -97,8 +98,14 @@ start_and_close() {
   # The guide button is the leftmost control of the search row (client 4, 4, 25 x 30).
   xdotool windowactivate --sync "$query" >/dev/null 2>&1 || true
   xdotool mousemove --window "$query" 16 19 click 1
-  guide=$(window_of "$program_pid" '非官方数据') ||
-    { cat "$work/program.log"; fail "$program: the guide window did not open (module not found?)"; }
+  for _ in $(seq 300); do
+    guide_pid=$(pgrep -P "$program_pid" -f tovaline-guide | head -n 1)
+    [[ -n $guide_pid ]] && break
+    sleep 0.1
+  done
+  [[ -n $guide_pid ]] || { cat "$work/program.log"; fail "$program: the guide's process did not start"; }
+  guide=$(window_of "$guide_pid" '非官方数据') ||
+    { cat "$work/program.log"; fail "$program: the guide window did not open"; }
   press_escape_in "$guide"
   window_gone "$guide" || fail "Esc did not close the guide window"
 
