@@ -1,8 +1,8 @@
 #include "app/desktop/guide_process.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QWidget>

@@ -68,9 +68,9 @@ void installQtTranslations() {
     // 确定) come from its Chinese translations, from Qt's translations folder, or from one beside
     // the program where a Windows deployment puts them.
     static QTranslator translator;
-    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                  QCoreApplication::applicationDirPath() +
-                                      QStringLiteral("/translations")}) {
+    for (const QString& folder :
+         {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
         if (translator.load(QStringLiteral("qtbase_zh_CN"), folder)) {
             QCoreApplication::installTranslator(&translator);
             return;

@@ -6,9 +6,9 @@
 //
 // OWNER is the platform id of the query window (an X11 window id, a Windows HWND): the guide
 // stays above it as its modal window. PLATFORM is the query window's Qt platform ("xcb",
-// "wayland", ...), so that both windows are on the same display server. Standard input is a pipe from the query window's process;
-// when that process ends, the pipe closes and the guide ends with it. "closed" on standard output
-// says that the window has closed.
+// "wayland", ...), so that both windows are on the same display server. Standard input is a pipe
+// from the query window's process; when that process ends, the pipe closes and the guide ends with
+// it. "closed" on standard output says that the window has closed.
 
 #include "ui/guide/guide_window.h"
 #include "ui/guide/quiet_web_engine_load.h"
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, qtArgv);
     installFontSubstitutions();
 
-    auto* window = new GuideWindow(imeiLookupAddress(), GuidePictures::builtIn(), nullptr,
-                                   &webViewFromModule);
+    auto* window =
+        new GuideWindow(imeiLookupAddress(), GuidePictures::builtIn(), nullptr, &webViewFromModule);
     // Modal for the query window, across the two processes: the window manager keeps the guide
     // above it and turns a click on it to the guide. A window of another process cannot be a
     // parent on Wayland; there the guide is an ordinary window.

@@ -111,19 +111,20 @@ int main(int argc, char** argv) {
     web.setPage("/service/imei", "<!doctype html><html><body style='font:16px sans-serif'>"
                                  "<h1>IMEI</h1><input><script>requestAnimationFrame(() => "
                                  "fetch('/report?painted'))</script></body></html>");
-    const QRect guideButton(4, 4, 25, 30), pictureToggle(552, 8, 37, 30);
+    // The search box (its face is light grey), the ？ button, the guide's picture toggle.
+    const QRect searchBox(37, 8, 100, 20), guideButton(4, 4, 25, 30), pictureToggle(552, 8, 37, 30);
     const QPoint webToggle(656, 23);
     std::vector<double> startUp, first, later, before, after, guideOpen;
     for (int round = 0; round < rounds; ++round) {
         TemporaryFolder home;
         const Clock::time_point launched = Clock::now();
-        Process program(TOVALINE_PROGRAM, {}, {},
-                        {"HOME=" + home.path().string(),
-                         "QTWEBENGINE_CHROMIUM_FLAGS=" + web.chromiumFlags()});
+        Process program(
+            TOVALINE_PROGRAM, {}, {},
+            {"HOME=" + home.path().string(), "QTWEBENGINE_CHROMIUM_FLAGS=" + web.chromiumFlags()});
         unsigned long query = 0;
         if (!poll([&] {
                 query = screen.findWindow(program.pid(), "Tovaline4.0");
-                return query && buttonPainted(screen, query, guideButton);
+                return query && buttonPainted(screen, query, searchBox);
             })) {
             std::fprintf(stderr, "the query window did not come up\n");
             return 1;
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
                 guideOpen.push_back(residentMiBWithChildren(screen.windowPid(guide)));
             }
             pressKeys("Escape");
-            poll([&] { return !screen.findWindow(0, kGuideTitle) && screen.activeWindow() == query; });
+            poll([&] {
+                return !screen.findWindow(0, kGuideTitle) && screen.activeWindow() == query;
+            });
             if (opening == 0) {
                 std::this_thread::sleep_for(500ms);
                 after.push_back(residentMiB(program.pid()));
@@ -178,7 +181,6 @@ int main(int argc, char** argv) {
     std::printf("%-52s %8.1f MiB  %5.2f x before (goal: at most 1.1)\n",
                 "tovaline resident, after the guide closed", median(after),
                 median(after) / median(before));
-    std::printf("%-52s %8.1f MiB\n", "guide's processes while open, page shown",
-                median(guideOpen));
+    std::printf("%-52s %8.1f MiB\n", "guide's processes while open, page shown", median(guideOpen));
     return 0;
 }

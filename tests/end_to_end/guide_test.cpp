@@ -32,24 +32,23 @@ std::string difference(const QImage& a, const QImage& b, const std::vector<QRect
             for (const QRect& rect : leftOut)
                 skipped = skipped || rect.contains(x, y);
             if (!skipped && a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                       QColor(a.pixel(x, y)).name().toStdString() + " then " +
+                return "(" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + QColor(a.pixel(x, y)).name().toStdString() + " then " +
                        QColor(b.pixel(x, y)).name().toStdString();
         }
     return {};
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The crop of the page, whichever way the user gets to it.
 
 struct Road {
     const char* name;
-    bool openBySpace;      // Tab to the ？ button and Space, instead of a click
-    bool showBySpace;      // Space on the focused web panel toggle, instead of a click
-    bool waitFirst;        // a few seconds with the instructions before turning to the page
-    bool pictureFirst;     // the IMEI picture shown and hidden again before the page
-    bool secondOpening;    // the guide opened and closed once before
+    bool openBySpace;   // Tab to the ？ button and Space, instead of a click
+    bool showBySpace;   // Space on the focused web panel toggle, instead of a click
+    bool waitFirst;     // a few seconds with the instructions before turning to the page
+    bool pictureFirst;  // the IMEI picture shown and hidden again before the page
+    bool secondOpening; // the guide opened and closed once before
 };
 
 void PrintTo(const Road& road, std::ostream* out) {
@@ -90,8 +89,8 @@ TEST_P(CropRoad, FrameShowsExactlyTheCropOfThePage) {
     ASSERT_TRUE(waitUntil([&] { return web.requested("/report?painted"); }))
         << "the page was not painted";
     std::string why;
-    EXPECT_TRUE(waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); },
-                          10s))
+    EXPECT_TRUE(
+        waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); }, 10s))
         << why;
     // The IMEI picture lies above the page.
     clickGuide(guide::pictureToggle);
@@ -188,8 +187,8 @@ TEST_P(FocusReturn, ToTheOpeningButtonWithTheQueryWindowUnchanged) {
     std::string changed;
     waitUntil(
         [&] {
-            changed = difference(before, screen.grabClient(queryWindow()),
-                                 {opener, query::searchBox});
+            changed =
+                difference(before, screen.grabClient(queryWindow()), {opener, query::searchBox});
             return changed.empty();
         },
         5s);
@@ -209,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"ClickCloseButton", Opener::GuideButtonClick, Closer::CloseButton},
                       FocusCase{"ImeiButtonEscape", Opener::ImeiQueryButtonClick, Closer::Escape},
                       FocusCase{"ImeiButtonAltF4", Opener::ImeiQueryButtonClick, Closer::AltF4},
-                      FocusCase{"EmptiedBoxClickEscape", Opener::GuideButtonClick,
-                                Closer::Escape, true}),
+                      FocusCase{"EmptiedBoxClickEscape", Opener::GuideButtonClick, Closer::Escape,
+                                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -294,8 +293,8 @@ TEST_F(ProgramTest, OfflineNoticeThenRetryShowsThePage) {
     clickGuide(guide::retryButton);
     ASSERT_TRUE(waitUntil([&] { return web.requested("/report?painted"); }));
     std::string why;
-    EXPECT_TRUE(waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); },
-                          10s))
+    EXPECT_TRUE(
+        waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); }, 10s))
         << why;
     pressKeys("Escape");
     EXPECT_EQ(quit(), 0);

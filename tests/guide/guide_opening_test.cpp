@@ -137,7 +137,8 @@ TEST_F(GuideOpening, OpeningWhileOpenBringsTheWindowForward) {
         window->showMinimized();
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }))
             << "window->isMinimized()";
-        runGuideWindow(server.url(), GuidePictures::builtIn(), &createGuideWebView); // returns at once
+        runGuideWindow(server.url(), GuidePictures::builtIn(),
+                       &createGuideWebView); // returns at once
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }))
             << "!window->isMinimized()";
         EXPECT_EQ(openGuideWindowWidget(), window);

@@ -228,8 +228,8 @@ bool realClick(QPoint global) {
 
 void typeText(Keys keys, const QString& text) {
     if (keys == Keys::RealKeyboard) {
-        EXPECT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                             QStringLiteral("20"), text}));
+        EXPECT_TRUE(xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
     } else {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClicks(QApplication::focusWidget(), text);
@@ -241,8 +241,8 @@ std::string focusDescription() {
     QWidget* widget = QApplication::focusWidget();
     return "focus window " + (window ? window->objectName().toStdString() : "none") +
            ", focus widget " +
-           (widget ? widget->objectName().toStdString() + " (" +
-                         widget->metaObject()->className() + ")"
+           (widget ? widget->objectName().toStdString() + " (" + widget->metaObject()->className() +
+                         ")"
                    : "none");
 }
 
@@ -292,8 +292,8 @@ TEST_P(GuideTyping, ClickIntoThePageInputAndType) {
         ASSERT_TRUE(realClick(pictureToggle->mapToGlobal(centreOf(pictureToggle))));
         EXPECT_TRUE(QTest::qWaitFor([&] { return control(window, "串号图片框")->isVisible(); }))
             << "the picture is shown";
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return QApplication::focusWidget() == pictureToggle; }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == pictureToggle; }, 5000))
             << focusDescription();
         typeText(GetParam(), QStringLiteral("9"));
         QTest::qWait(200);

@@ -35,9 +35,9 @@ std::vector<std::string> TemporaryFolder::contents() const {
 
 PageProxy::PageProxy() {
     fs::create_directories(folder_.path() / "pages");
-    server_ = std::make_unique<Process>("/usr/bin/env",
-                                        std::vector<std::string>{"python3", TOVALINE_PAGE_PROXY,
-                                                                 folder_.path().string()});
+    server_ = std::make_unique<Process>(
+        "/usr/bin/env",
+        std::vector<std::string>{"python3", TOVALINE_PAGE_PROXY, folder_.path().string()});
     const fs::path portFile = folder_.path() / "port";
     if (waitUntil([&] { return fs::exists(portFile); }, std::chrono::seconds(20)))
         std::ifstream(portFile) >> port_;

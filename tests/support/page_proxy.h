@@ -35,8 +35,7 @@ class PageProxy {
 
     bool started() const { return port_ > 0; }
     // The body served for `path` (its query ignored), with extra header lines if given.
-    void setPage(const std::string& path, const std::string& body,
-                 const std::string& headers = {});
+    void setPage(const std::string& path, const std::string& body, const std::string& headers = {});
     // While offline every request fails as on a dead network.
     void setOffline(bool offline);
     // The paths requested so far, with their queries, in order.

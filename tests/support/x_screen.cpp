@@ -48,11 +48,11 @@ unsigned XScreen::internAtom(const char* name) const {
 }
 
 std::vector<unsigned> XScreen::windowsProperty(unsigned long window, const char* property) const {
-    auto reply = owned(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, xcb_window_t(window), internAtom(property),
-                         XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-        nullptr));
+    auto reply = owned(xcb_get_property_reply(connection_,
+                                              xcb_get_property(connection_, 0, xcb_window_t(window),
+                                                               internAtom(property),
+                                                               XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                              nullptr));
     if (!reply || reply->format != 32)
         return {};
     const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -123,8 +123,7 @@ QImage XScreen::grab(const QRect& area) const {
     auto image = owned(xcb_get_image_reply(
         connection_,
         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(area.x()),
-                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()),
-                      ~0u),
+                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
         nullptr));
     if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
         return {};
@@ -166,8 +165,8 @@ void typeText(const std::string& text) {
 
 void XScreen::moveWindow(unsigned long window, const QPoint& topLeft) const {
     const QRect before = clientArea(window);
-    shellOutput("xdotool windowmove " + std::to_string(window) + " " +
-                std::to_string(topLeft.x()) + " " + std::to_string(topLeft.y()));
+    shellOutput("xdotool windowmove " + std::to_string(window) + " " + std::to_string(topLeft.x()) +
+                " " + std::to_string(topLeft.y()));
     waitUntil([&] { return clientArea(window).topLeft() != before.topLeft(); });
 }
 

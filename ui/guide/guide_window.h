@@ -74,7 +74,7 @@ class GuideWindow : public QWidget {
     PictureBox* coverPanel_ = nullptr;
     QWidget* webFrame_ = nullptr;
     QWidget* webHost_ = nullptr; // the web view's own window, shown inside the web frame
-    QWindow* webClip_ = nullptr;   // the plain window that clips the page's window
+    QWindow* webClip_ = nullptr; // the plain window that clips the page's window
     QWidget* webContainer_ = nullptr;
     QWidget* webView_ = nullptr;
     bool webScheduled_ = false;

@@ -11,15 +11,14 @@ namespace tovaline {
 // warning left out.
 template <class Load> auto loadWithoutWebEngineWarning(Load load) {
     static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (type == QtWarningMsg &&
-                message.startsWith(
-                    QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
-                return;
-            if (previous)
-                previous(type, context, message);
-        });
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                         const QString& message) {
+        if (type == QtWarningMsg &&
+            message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+            return;
+        if (previous)
+            previous(type, context, message);
+    });
     auto result = load();
     qInstallMessageHandler(previous);
     return result;

@@ -4,8 +4,8 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT QWidget* tovaline_create_guide_web_view(
-    QWidget* parent, const QRect& geometry, const QUrl& address,
-    const tovaline::WebLoadReport& report) {
+extern "C" Q_DECL_EXPORT QWidget*
+tovaline_create_guide_web_view(QWidget* parent, const QRect& geometry, const QUrl& address,
+                               const tovaline::WebLoadReport& report) {
     return tovaline::createGuideWebView(parent, geometry, address, report);
 }

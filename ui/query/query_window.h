@@ -89,7 +89,7 @@ class QueryWindow : public QWidget {
     // QQ contact button, guide button, IMEI query button.
     std::array<QWidget*, 8> focusOrder_{};
     QPointer<QWidget> savedFocus_;
-    QPointer<QWidget> focusedControl_; // the control that last received the focus
+    QPointer<QWidget> focusedControl_;  // the control that last received the focus
     bool searchFocusFromPopup_ = false; // the search box's focus came back from a closed menu
 };
 
