@@ -4,7 +4,7 @@
 #include "catalogue/encoding.h"
 #include "catalogue/runtime_error.h"
 #include "catalogue/texts.h"
-#include "ui/query/message_box.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,8 +4,8 @@
 #include "app/desktop/fatal_report.h"
 #include "catalogue/runtime_error.h"
 #include "catalogue/texts.h"
-#include "ui/query/fonts.h"
 #include "ui/query/query_window.h"
+#include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

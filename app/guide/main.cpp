@@ -13,7 +13,7 @@
 #include "ui/guide/guide_window.h"
 #include "ui/guide/quiet_web_engine_load.h"
 #include "ui/guide/web_view_factory.h"
-#include "ui/query/fonts.h"
+#include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <QLibrary>

@@ -2,7 +2,7 @@
 // call to the window's first painted frame (the instructions view); `leftout` builds the same
 // window without its web view.
 #include "../../tests/guide/loopback_server.h"
-#include "ui/query/fonts.h"
+#include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 
 #include "ui/guide/guide_window.h"
 #include "ui/guide/web_engine_setup.h"
-#include "ui/query/fonts.h"
 #include "ui/query/query_window.h"
+#include "ui/widgets/fonts.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

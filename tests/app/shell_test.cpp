@@ -7,9 +7,9 @@
 #include "app/desktop/shell.h"
 #include "catalogue/runtime_error.h"
 #include "catalogue/texts.h"
-#include "ui/query/edit_boxes.h"
 #include "ui/query/query_window.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/byte_text_edit.h"
+#include "ui/widgets/super_button.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // Opening and closing the guide window: modality, fresh state, toggles, keys, taskbar.
 #include "guide_test_support.h"
 #include "loopback_server.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/super_button.h"
 
 #include <QLineEdit>
 #include <QProcess>

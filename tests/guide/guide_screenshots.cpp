@@ -3,8 +3,8 @@
 // Run on a display: scripts/with-display.sh build/<dir>/bin/guide_screenshots docs/screenshots
 #include "loopback_server.h"
 #include "ui/guide/guide_opening.h"
-#include "ui/query/fonts.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/super_button.h"
 
 #include <QApplication>
 #include <QDir>

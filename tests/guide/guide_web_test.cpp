@@ -2,7 +2,7 @@
 // and a renderer that dies.
 #include "guide_test_support.h"
 #include "loopback_server.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/super_button.h"
 
 #include <QCursor>
 #include <QPointer>

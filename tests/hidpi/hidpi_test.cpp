@@ -6,8 +6,8 @@
 
 #include "assets/pictures.h"
 #include "ui/guide/guide_window.h"
-#include "ui/query/fonts.h"
 #include "ui/query/query_window.h"
+#include "ui/widgets/fonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -197,8 +197,7 @@ class HighDpi : public testing::Test {
     GuideWindow* showGuideWindow() {
         // The web view is left out: it is not a picture of ours, and at these ratios its
         // 1200 x 5000 page would only cost memory here.
-        guide =
-            new GuideWindow(QUrl(), GuidePictures::builtIn());
+        guide = new GuideWindow(QUrl(), GuidePictures::builtIn());
         guide->setAttribute(Qt::WA_DeleteOnClose, false);
         guide->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(guide));

@@ -3,8 +3,8 @@
 #include "tests/query/query_fixture.h"
 
 #include "catalogue/catalogue.h"
-#include "ui/query/edit_boxes.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 
 #include <QApplication>
 #include <QFocusEvent>

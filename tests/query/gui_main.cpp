@@ -1,6 +1,6 @@
 // GoogleTest main for the query window tests: one QApplication for the whole run, built only to
 // run tests (listing them needs no display).
-#include "ui/query/fonts.h"
+#include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

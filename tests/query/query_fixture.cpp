@@ -1,8 +1,9 @@
 #include "tests/query/query_fixture.h"
 
 #include "catalogue/encoding.h"
-#include "ui/query/edit_boxes.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/byte_text_edit.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/query/query_window.h"
+#include "ui/widgets/byte_text_edit.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 
 #include <QColor>
 #include <QMessageBox>
@@ -15,12 +18,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace tovaline {
-class ByteTextEdit;
-class SearchBox;
-class SuperButton;
-} // namespace tovaline
 
 namespace tovaline::test {
 

@@ -3,8 +3,7 @@
 
 #include "tests/query/query_fixture.h"
 
-#include "ui/query/edit_boxes.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/super_button.h"
 
 #include <QProcess>
 #include <QTest>

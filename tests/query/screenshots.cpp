@@ -2,10 +2,10 @@
 //   scripts/with-display.sh build/<dir>/bin/query_screenshots docs/screenshots
 // Not a test: run by hand after changing how the window looks, then look at the pictures.
 
-#include "ui/query/edit_boxes.h"
-#include "ui/query/fonts.h"
 #include "ui/query/query_window.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 
 #include <QApplication>
 #include <QDir>

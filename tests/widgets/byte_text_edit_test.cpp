@@ -1,6 +1,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/encoding.h"
-#include "ui/query/edit_boxes.h"
+#include "ui/widgets/byte_text_edit.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

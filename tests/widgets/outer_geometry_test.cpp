@@ -1,4 +1,4 @@
-#include "ui/query/outer_geometry.h"
+#include "ui/widgets/outer_geometry.h"
 #include "widget_test_support.h"
 
 #include <QGuiApplication>

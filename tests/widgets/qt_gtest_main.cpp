@@ -1,6 +1,6 @@
 // GoogleTest main for widget tests: one QApplication for the whole run. Listing the tests
 // (test discovery) needs no display, so the application is only created to run them.
-#include "ui/query/fonts.h"
+#include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/query/edit_boxes.h"
+#include "ui/widgets/search_box.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
@@ -160,58 +160,57 @@ TEST_F(SearchBoxTest, PreeditIsShownWhileTheCommitIsCut) {
     EXPECT_EQ(box_->text(), "123456");
 }
 
-struct KeyCase {
+struct EnterCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int code;
-    int modifierBits;
+    bool enter;
 };
 
 // Test names stay readable and stable (the default prints the bytes, a pointer included).
-void PrintTo(const KeyCase& c, std::ostream* os) {
+void PrintTo(const EnterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SearchBoxKeys : public SearchBoxTest, public testing::WithParamInterface<KeyCase> {};
+class SearchBoxEnter : public SearchBoxTest, public testing::WithParamInterface<EnterCase> {};
 
-TEST_P(SearchBoxKeys, AnnouncesEveryKeyDownWithItsCodeAndModifiers) {
-    const KeyCase& c = GetParam();
-    QSignalSpy keys(box_, &SearchBox::keyDown);
-    // QTest presses the modifier keys first; each is a key down of its own.
+TEST_P(SearchBoxEnter, AnnouncesEitherEnterKeyWhateverTheModifiers) {
+    const EnterCase& c = GetParam();
+    QSignalSpy enter(box_, &SearchBox::enterPressed);
+    // QTest presses the modifier keys first; none of them is Enter.
     QTest::keyPress(box_, c.key, c.modifiers);
-    ASSERT_GE(keys.count(), 1);
-    EXPECT_EQ(keys.last().at(0).toInt(), c.code);
-    EXPECT_EQ(keys.last().at(1).toInt(), c.modifierBits);
-    const auto downs = keys.count();
+    EXPECT_EQ(enter.count(), c.enter ? 1 : 0);
     QTest::keyRelease(box_, c.key, c.modifiers);
-    EXPECT_EQ(keys.count(), downs) << "nothing on key up";
+    EXPECT_EQ(enter.count(), c.enter ? 1 : 0) << "nothing on key up";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, SearchBoxKeys,
+    Keys, SearchBoxEnter,
     testing::Values(
-        KeyCase{"enter", Qt::Key_Return, Qt::NoModifier, 13, 0},
-        KeyCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
-        KeyCase{"ctrlEnter", Qt::Key_Return, Qt::ControlModifier, 13, 1},
-        KeyCase{"shiftEnter", Qt::Key_Return, Qt::ShiftModifier, 13, 2},
-        KeyCase{"altKeypadEnter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, 13, 4},
-        KeyCase{"ctrlShiftEnter", Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier, 13, 3},
-        KeyCase{"letter", Qt::Key_A, Qt::NoModifier, 'A', 0},
-        KeyCase{"digit", Qt::Key_7, Qt::NoModifier, '7', 0},
-        KeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
-        KeyCase{"backspace", Qt::Key_Backspace, Qt::NoModifier, 8, 0}),
+        EnterCase{"enter", Qt::Key_Return, Qt::NoModifier, true},
+        EnterCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        EnterCase{"ctrlEnter", Qt::Key_Return, Qt::ControlModifier, true},
+        EnterCase{"shiftEnter", Qt::Key_Return, Qt::ShiftModifier, true},
+        EnterCase{"altKeypadEnter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, true},
+        EnterCase{"ctrlShiftEnter", Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier, true},
+        EnterCase{"letter", Qt::Key_A, Qt::NoModifier, false},
+        EnterCase{"digit", Qt::Key_7, Qt::NoModifier, false},
+        EnterCase{"escape", Qt::Key_Escape, Qt::NoModifier, false},
+        EnterCase{"backspace", Qt::Key_Backspace, Qt::NoModifier, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SearchBoxTest, KeyDownComesBeforeTheBoxTypesAndForRepeats) {
+TEST_F(SearchBoxTest, EnterIsAnnouncedBeforeTheBoxHandlesItAndForRepeats) {
     QStringList seen;
-    QObject::connect(box_, &SearchBox::keyDown, box_, [&] { seen << box_->text(); });
+    QObject::connect(box_, &SearchBox::enterPressed, box_, [&] {
+        seen << "enter " + box_->text();
+        box_->setText(box_->text() + "1"); // a handler may change the box first
+    });
+    QObject::connect(box_, &QLineEdit::returnPressed, box_, [&] { seen << "box " + box_->text(); });
     QTest::keyClick(box_, Qt::Key_2);
-    QTest::keyClick(box_, Qt::Key_0);
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, "0", true);
+    QTest::keyClick(box_, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
     QApplication::sendEvent(box_, &repeat);
-    EXPECT_EQ(seen, (QStringList{"", "2", "20"}));
-    EXPECT_EQ(box_->text(), "200");
+    EXPECT_EQ(seen, (QStringList{"enter 2", "box 21", "enter 21", "box 211"}));
 }
 
 TEST_F(SearchBoxTest, AnnouncesEveryGainOfTheFocus) {

@@ -1,7 +1,7 @@
 #include "assets/pictures.h"
-#include "ui/query/edit_boxes.h"
-#include "ui/query/fonts.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

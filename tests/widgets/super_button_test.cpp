@@ -1,5 +1,5 @@
-#include "ui/query/fonts.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/super_button.h"
 #include "widget_test_support.h"
 
 #include <QAccessible>

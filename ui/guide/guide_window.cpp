@@ -4,9 +4,9 @@
 #include "ui/guide/picture_box.h"
 #include "ui/guide/skip_taskbar.h"
 #include "ui/guide/web_view_factory.h"
-#include "ui/query/fonts.h"
-#include "ui/query/outer_geometry.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/outer_geometry.h"
+#include "ui/widgets/super_button.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -1,16 +1,17 @@
 // What the query window's events do: the got-focus rule, the lookup trigger and the effects it
 // applies, the clear rule, the chat link and the guide window.
 
-#include "ui/query/message_box.h"
 #include "ui/query/query_window.h"
+#include "ui/widgets/message_box.h"
 
 #include "catalogue/catalogue.h"
 #include "catalogue/encoding.h"
 #include "catalogue/lookup.h"
-#include "ui/query/edit_boxes.h"
-#include "ui/query/outer_geometry.h"
 #include "ui/query/query_constants.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/byte_text_edit.h"
+#include "ui/widgets/outer_geometry.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -33,7 +34,7 @@ QString fromGbk(const std::string& gbk) {
 
 void QueryWindow::connectHandlers() {
     connect(searchBox_, &SearchBox::gotFocus, this, &QueryWindow::onSearchBoxGotFocus);
-    connect(searchBox_, &SearchBox::keyDown, this, &QueryWindow::onSearchBoxKeyDown);
+    connect(searchBox_, &SearchBox::enterPressed, this, &QueryWindow::runLookup);
     connect(searchButton_, &QAbstractButton::clicked, this, &QueryWindow::runLookup);
     connect(clearButton_, &QAbstractButton::clicked, this, &QueryWindow::clearSearch);
     connect(qqContactButton_, &QAbstractButton::clicked, this, &QueryWindow::openChatLink);
@@ -53,12 +54,6 @@ void QueryWindow::onSearchBoxGotFocus() {
     }
     setOuterHeight(this, kExpandedHeight);
     clearButton_->hide();
-}
-
-void QueryWindow::onSearchBoxKeyDown(int keyCode, int /*modifiers*/) {
-    // Key code 13 is either Enter key, whatever the modifiers; every auto-repeat counts.
-    if (keyCode == 13)
-        runLookup();
 }
 
 void QueryWindow::runLookup() {

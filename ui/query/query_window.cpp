@@ -4,11 +4,12 @@
 
 #include "assets/pictures.h"
 #include "catalogue/catalogue.h"
-#include "ui/query/edit_boxes.h"
-#include "ui/query/fonts.h"
-#include "ui/query/outer_geometry.h"
 #include "ui/query/query_constants.h"
-#include "ui/query/super_button.h"
+#include "ui/widgets/byte_text_edit.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/outer_geometry.h"
+#include "ui/widgets/search_box.h"
+#include "ui/widgets/super_button.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -57,7 +57,6 @@ class QueryWindow : public QWidget {
     // Behaviour (query_behaviour.cpp).
     void connectHandlers();
     void onSearchBoxGotFocus();
-    void onSearchBoxKeyDown(int keyCode, int modifiers);
     void runLookup();
     void apply(const SetHeight& effect);
     void apply(const SetColour& effect);

@@ -1,4 +1,4 @@
-#include "ui/query/message_box.h"
+#include "ui/widgets/message_box.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/query/super_button.h"
+#include "ui/widgets/super_button.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -178,3 +178,8 @@ void SuperButton::focusOutEvent(QFocusEvent* event) {
 }
 
 } // namespace tovaline
+
+// The meta-object code in this object file, not in one shared by the whole library: a module
+// that links only some of the widgets then carries only those (and not, through the edit
+// boxes, the GBK tables).
+#include "moc_super_button.cpp"

@@ -1,4 +1,4 @@
-#include "ui/query/fonts.h"
+#include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <QFontInfo>
