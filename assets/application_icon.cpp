@@ -55,7 +55,7 @@ QImage disabledLook(QImage image) {
 }
 
 class ApplicationIconEngine final : public QIconEngine {
-public:
+  public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
         const int side = std::min({size.width(), size.height(), iconSizes.back().side});
         return {side, side};
@@ -75,7 +75,8 @@ public:
         return QPixmap::fromImage(image);
     }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         QPixmap pm = pixmap(rect.size() * ratio, mode, state);
         pm.setDevicePixelRatio(ratio);
@@ -98,6 +99,8 @@ public:
 
 } // namespace
 
-QIcon applicationIcon() { return QIcon(new ApplicationIconEngine); }
+QIcon applicationIcon() {
+    return QIcon(new ApplicationIconEngine);
+}
 
 } // namespace tovaline::pictures

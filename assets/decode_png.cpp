@@ -54,7 +54,8 @@ bool readHeader(PngReader& r, Header& header) {
     int depth = 0, colourType = 0;
     png_get_IHDR(r.png, r.info, &header.width, &header.height, &depth, &colourType, nullptr,
                  nullptr, nullptr);
-    header.alpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
+    header.alpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
     if (colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(r.png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)

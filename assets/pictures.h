@@ -7,11 +7,11 @@
 namespace tovaline::pictures {
 
 // Raw bytes of the built-in pictures, as embedded in the executable.
-std::span<const unsigned char> applicationIconPng();   // 32 x 32 RGBA
-std::span<const unsigned char> magnifierLightPng();    // 23 x 24 RGBA
-std::span<const unsigned char> magnifierDarkPng();     // 24 x 24 RGBA
-std::span<const unsigned char> imeiCardPng();          // 299 x 373 RGB
-std::span<const unsigned char> stickerPhotosJpeg();    // 762 x 419 baseline
+std::span<const unsigned char> applicationIconPng(); // 32 x 32 RGBA
+std::span<const unsigned char> magnifierLightPng();  // 23 x 24 RGBA
+std::span<const unsigned char> magnifierDarkPng();   // 24 x 24 RGBA
+std::span<const unsigned char> imeiCardPng();        // 299 x 373 RGB
+std::span<const unsigned char> stickerPhotosJpeg();  // 762 x 419 baseline
 
 // The same artwork drawn at other sizes: the icon for the hicolor sizes, the others at twice
 // their size for high-DPI screens.

@@ -11,7 +11,7 @@
 #            at-spi2-core for the screen-reader announcement test, openssl for the certificate of
 #            the tests' local web proxy, mingw-w64 and Wine (wine64) for the Windows cross build
 #            of the catalogue, tovaline-lookup and their tests, weston, xwayland and Qt's Wayland
-#            platform for the run under a Wayland compositor
+#            platform for the run under a Wayland compositor, clang-format for the format check
 # Usage: install-deps.sh [run|test]   (default: test, which is a superset of run)
 set -euo pipefail
 what=${1:-test}
@@ -30,7 +30,7 @@ test_packages=(
   xvfb xauth openbox xdotool x11-utils libxtst-dev
   binutils-mingw-w64-i686
   desktop-file-utils appstream dpkg-dev file lintian man-db python3
-  dbus-daemon at-spi2-core openssl
+  dbus-daemon at-spi2-core openssl clang-format
   g++-mingw-w64-x86-64 wine64 wine
   weston xwayland qt6-wayland
 )

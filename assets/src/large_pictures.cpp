@@ -105,14 +105,13 @@ QRectF licenceSticker(QPainter& p, const QRectF& r, const QString& code) {
     const double x = r.left() + 7;
     double y = r.top() + 4;
     y = text(p, {x, y}, QStringLiteral("进网许可"), cjkFont(13, true), licenceBlue).bottom();
-    y = text(p, {x, y}, QStringLiteral("中华人民共和国工业和信息化部"), cjkFont(8),
-             licenceBlue).bottom();
-    const QRectF label =
-        text(p, {x, y + 1}, QStringLiteral("型号："), cjkFont(12), textDark);
-    const QRectF codeBox = text(p, {label.right(), y + 1}, code,
-                                cjkFont(12, true), QColor(20, 20, 20));
-    text(p, {x, codeBox.bottom()}, QStringLiteral("进网许可证编号：02-B561-146072"),
-         cjkFont(8), textDark);
+    y = text(p, {x, y}, QStringLiteral("中华人民共和国工业和信息化部"), cjkFont(8), licenceBlue)
+            .bottom();
+    const QRectF label = text(p, {x, y + 1}, QStringLiteral("型号："), cjkFont(12), textDark);
+    const QRectF codeBox =
+        text(p, {label.right(), y + 1}, code, cjkFont(12, true), QColor(20, 20, 20));
+    text(p, {x, codeBox.bottom()}, QStringLiteral("进网许可证编号：02-B561-146072"), cjkFont(8),
+         textDark);
     return codeBox;
 }
 
@@ -120,13 +119,12 @@ QRectF licenceSticker(QPainter& p, const QRectF& r, const QString& code) {
 
 void drawCard(QPainter& p) {
     const double left = 14, right = 285;
-    text(p, {left, 10}, QStringLiteral("如何获取手机的IMEI码和S/N码"), cjkFont(17, true),
-         textDark);
+    text(p, {left, 10}, QStringLiteral("如何获取手机的IMEI码和S/N码"), cjkFont(17, true), textDark);
     p.setPen(QPen(QColor(204, 204, 204), 1));
     p.drawLine(QPointF(left, 43.5), QPointF(right, 43.5));
 
-    text(p, {left, 52}, QStringLiteral("包装盒背面或手机电池仓内贴有串号贴纸："),
-         cjkFont(12), textDark);
+    text(p, {left, 52}, QStringLiteral("包装盒背面或手机电池仓内贴有串号贴纸："), cjkFont(12),
+         textDark);
 
     // The "photo": the sticker on the box's cardboard, lit from the upper left.
     const QRectF photo(left, 78, right - left, 136);
@@ -178,7 +176,9 @@ void drawCard(QPainter& p) {
 
 const double panelTop = 78, panelWidth = 238, panelHeight = 333;
 
-QRectF panel(int index) { return {12 + index * (panelWidth + 12), panelTop, panelWidth, panelHeight}; }
+QRectF panel(int index) {
+    return {12 + index * (panelWidth + 12), panelTop, panelWidth, panelHeight};
+}
 
 void photoBackground(QPainter& p, const QRectF& r, QColor top, QColor bottom) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -272,8 +272,7 @@ void batteryCompartment(QPainter& p, const QRectF& panelRect) {
     p.setBrush(QColor(14, 14, 14));
     p.setPen(QPen(QColor(60, 60, 60), 1));
     p.drawRoundedRect(black, 2, 2);
-    const QRectF code =
-        text(p, {56, 194}, QStringLiteral("2012061"), cjkFont(18, true), Qt::white);
+    const QRectF code = text(p, {56, 194}, QStringLiteral("2012061"), cjkFont(18, true), Qt::white);
     text(p, {56, 220}, QStringLiteral("IMEI 865316024781357"), cjkFont(9), QColor(200, 200, 200));
     markRectangle(p, code);
 
@@ -303,8 +302,8 @@ void packingBox(QPainter& p, const QRectF& panelRect) {
     p.drawRect(side);
     // The lid, seen from slightly above.
     p.setBrush(QColor(226, 78, 66));
-    p.drawPolygon(QPolygonF({QPointF(20, 92), QPointF(34, 74), QPointF(232, 70), QPointF(226, 78),
-                             QPointF(62, 78)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(20, 92), QPointF(34, 74), QPointF(232, 70), QPointF(226, 78), QPointF(62, 78)}));
     p.setPen(QPen(QColor(140, 26, 22), 1));
     p.drawLine(QPointF(62, 70), QPointF(62, 304));
 
@@ -326,9 +325,8 @@ void packingBox(QPainter& p, const QRectF& panelRect) {
         text(p, {x, y + 2}, QStringLiteral("手机型号：红米2移动4G版"), cjkFont(10, true), textDark);
     y = modelLine.bottom();
     const QRectF field = text(p, {x, y + 2}, QStringLiteral("型号："), cjkFont(13), textDark);
-    const QRectF code =
-        text(p, {field.right(), y + 2}, QStringLiteral("2014112"), cjkFont(13, true),
-             QColor(20, 20, 20));
+    const QRectF code = text(p, {field.right(), y + 2}, QStringLiteral("2014112"),
+                             cjkFont(13, true), QColor(20, 20, 20));
     y = code.bottom();
     y = text(p, {x, y + 2}, QStringLiteral("颜色：白色"), cjkFont(11), textDark).bottom();
     text(p, {x, y}, QStringLiteral("制造商：小米通讯技术有限公司"), cjkFont(8), textDark);
@@ -338,7 +336,8 @@ void packingBox(QPainter& p, const QRectF& panelRect) {
     p.setPen(QPen(markRed, 1.2, Qt::DashLine));
     p.drawRect(modelLine.adjusted(-3, 0, 3, 0));
 
-    callout(p, {10, 12}, QStringLiteral("③ 包装盒侧面的型号栏"), QPointF(label.center().x(), label.top()));
+    callout(p, {10, 12}, QStringLiteral("③ 包装盒侧面的型号栏"),
+            QPointF(label.center().x(), label.top()));
     p.restore();
 }
 
@@ -370,8 +369,12 @@ QImage render(int width, int height, int scale, void (*draw)(QPainter&)) {
 
 } // namespace
 
-QImage drawImeiCard(int scale) { return render(299, 373, scale, drawCard); }
+QImage drawImeiCard(int scale) {
+    return render(299, 373, scale, drawCard);
+}
 
-QImage drawStickerPhotos(int scale) { return render(762, 419, scale, drawStickers); }
+QImage drawStickerPhotos(int scale) {
+    return render(762, 419, scale, drawStickers);
+}
 
 } // namespace tovaline::art

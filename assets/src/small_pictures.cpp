@@ -44,7 +44,7 @@ Monogram monogramFor(int size, bool snap) {
 
 // The M's arch: left stem, top bar and right stem as one outline.
 QPainterPath archPath(const Monogram& m) {
-    const double x0 = m.left, x1 = m.left + m.stem;                   // left stem
+    const double x0 = m.left, x1 = m.left + m.stem;                      // left stem
     const double x2 = m.left + 2 * m.stem + 2 * m.gap, x3 = x2 + m.stem; // right stem
     const double y0 = m.top, y1 = m.top + m.stem, y2 = m.top + m.height;
     const double R = m.outerRadius, r = m.innerRadius;
@@ -72,9 +72,13 @@ QRectF letterI(const Monogram& m) {
     return {m.left + 3 * m.stem + 3 * m.gap, m.top, m.stem, m.height};
 }
 
-double discRadius(int size) { return size / 2.0 * 31.0 / 32.0; }
+double discRadius(int size) {
+    return size / 2.0 * 31.0 / 32.0;
+}
 
-QString number(double v) { return QString::number(v, 'g', 6); }
+QString number(double v) {
+    return QString::number(v, 'g', 6);
+}
 
 } // namespace
 
@@ -108,23 +112,22 @@ QString applicationIconSvg() {
     const QString arch =
         QStringLiteral("M%1 %2V%3H%4A%5 %5 0 0 1 %6 %7V%2H%8V%9A%10 %10 0 0 0 %11 %12H%13V%2Z")
             .arg(number(x0), number(y2), number(y0), number(x3 - R), number(R), number(x3),
-                 number(y0 + R), number(x2), number(y1 + r), number(r), number(x2 - r),
-                 number(y1), number(x1));
+                 number(y0 + R), number(x2), number(y1 + r), number(r), number(x2 - r), number(y1),
+                 number(x1));
     auto rect = [](const QRectF& q) {
         return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>")
             .arg(number(q.x()), number(q.y()), number(q.width()), number(q.height()));
     };
-    return QStringLiteral(
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
-               "viewBox=\"0 0 32 32\">\n"
-               "  <title>Tovaline4.0</title>\n"
-               "  <circle cx=\"16\" cy=\"16\" r=\"%1\" fill=\"%2\"/>\n"
-               "  <g fill=\"#ffffff\">\n"
-               "    <path d=\"%3\"/>\n"
-               "    %4\n"
-               "    %5\n"
-               "  </g>\n"
-               "</svg>\n")
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                          "viewBox=\"0 0 32 32\">\n"
+                          "  <title>Tovaline4.0</title>\n"
+                          "  <circle cx=\"16\" cy=\"16\" r=\"%1\" fill=\"%2\"/>\n"
+                          "  <g fill=\"#ffffff\">\n"
+                          "    <path d=\"%3\"/>\n"
+                          "    %4\n"
+                          "    %5\n"
+                          "  </g>\n"
+                          "</svg>\n")
         .arg(number(discRadius(32)), discOrange.name(), arch, rect(mid), rect(i));
 }
 
@@ -132,9 +135,10 @@ QImage drawMagnifier(Magnifier kind, int scale) {
     struct Colours {
         QColor lens, highlight, rim, handle;
     };
-    const Colours colours = kind == Magnifier::Light
-                                ? Colours{{87, 171, 193}, {124, 203, 216}, {92, 120, 140}, {78, 98, 116}}
-                                : Colours{{85, 96, 128}, {114, 130, 189}, {24, 26, 32}, {24, 26, 32}};
+    const Colours colours =
+        kind == Magnifier::Light
+            ? Colours{{87, 171, 193}, {124, 203, 216}, {92, 120, 140}, {78, 98, 116}}
+            : Colours{{85, 96, 128}, {114, 130, 189}, {24, 26, 32}, {24, 26, 32}};
     const int width = kind == Magnifier::Light ? 23 : 24;
 
     QImage image(width * scale, 24 * scale, QImage::Format_ARGB32_Premultiplied);

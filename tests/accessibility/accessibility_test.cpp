@@ -134,13 +134,14 @@ TEST_P(ControlAccessibility, RoleNameAndActions) {
             QAccessibleActionInterface::pressAction()));
         EXPECT_TRUE(qobject_cast<QAbstractButton*>(control)) << "a button readers can press";
     }
-    if (expected.role == QAccessible::EditableText)
+    if (expected.role == QAccessible::EditableText) {
         EXPECT_NE(face->textInterface(), nullptr) << "readers cannot read its text";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, ControlAccessibility, testing::ValuesIn(kControls),
-                         [](const testing::TestParamInfo<Control>& info) {
-                             return std::to_string(info.index);
+                         [](const testing::TestParamInfo<Control>& test) {
+                             return std::to_string(test.index);
                          });
 
 // Controls the window builds itself; the inner parts of Qt's composite widgets (scroll area

@@ -52,8 +52,8 @@ TEST_P(ProgramEnds, WithStatusZeroWhenItsWindowIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ProgramEnds,
                          ::testing::Values(CloseBy::Escape, CloseBy::AltF4, CloseBy::CloseRequest),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& test) {
+                             switch (test.param) {
                              case CloseBy::Escape:
                                  return std::string("Escape");
                              case CloseBy::AltF4:

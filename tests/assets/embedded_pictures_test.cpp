@@ -20,7 +20,9 @@ struct Embedded {
     QImage::Format format;
 };
 
-std::ostream& operator<<(std::ostream& os, const Embedded& e) { return os << e.name; }
+std::ostream& operator<<(std::ostream& os, const Embedded& e) {
+    return os << e.name;
+}
 
 class EmbeddedPicture : public ::testing::TestWithParam<Embedded> {};
 
@@ -28,8 +30,8 @@ TEST_P(EmbeddedPicture, DecodesToItsSizeAndFormat) {
     const Embedded& e = GetParam();
     const auto bytes = e.bytes();
     ASSERT_FALSE(bytes.empty());
-    const QImage image = e.kind == Kind::Png ? pic::decodePng(bytes, e.size)
-                                             : pic::decodeJpeg(bytes, e.size);
+    const QImage image =
+        e.kind == Kind::Png ? pic::decodePng(bytes, e.size) : pic::decodeJpeg(bytes, e.size);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), e.size);
     EXPECT_EQ(image.format(), e.format);
@@ -42,25 +44,31 @@ INSTANTIATE_TEST_SUITE_P(
         Embedded{"icon32", pic::applicationIconPng, Kind::Png, {32, 32}, QImage::Format_ARGB32},
         Embedded{"icon48", pic::applicationIcon48Png, Kind::Png, {48, 48}, QImage::Format_ARGB32},
         Embedded{"icon64", pic::applicationIcon64Png, Kind::Png, {64, 64}, QImage::Format_ARGB32},
-        Embedded{"icon128", pic::applicationIcon128Png, Kind::Png, {128, 128},
+        Embedded{
+            "icon128", pic::applicationIcon128Png, Kind::Png, {128, 128}, QImage::Format_ARGB32},
+        Embedded{
+            "icon256", pic::applicationIcon256Png, Kind::Png, {256, 256}, QImage::Format_ARGB32},
+        Embedded{
+            "magnifierLight", pic::magnifierLightPng, Kind::Png, {23, 24}, QImage::Format_ARGB32},
+        Embedded{"magnifierLight2x",
+                 pic::magnifierLight2xPng,
+                 Kind::Png,
+                 {46, 48},
                  QImage::Format_ARGB32},
-        Embedded{"icon256", pic::applicationIcon256Png, Kind::Png, {256, 256},
-                 QImage::Format_ARGB32},
-        Embedded{"magnifierLight", pic::magnifierLightPng, Kind::Png, {23, 24},
-                 QImage::Format_ARGB32},
-        Embedded{"magnifierLight2x", pic::magnifierLight2xPng, Kind::Png, {46, 48},
-                 QImage::Format_ARGB32},
-        Embedded{"magnifierDark", pic::magnifierDarkPng, Kind::Png, {24, 24},
-                 QImage::Format_ARGB32},
-        Embedded{"magnifierDark2x", pic::magnifierDark2xPng, Kind::Png, {48, 48},
-                 QImage::Format_ARGB32},
+        Embedded{
+            "magnifierDark", pic::magnifierDarkPng, Kind::Png, {24, 24}, QImage::Format_ARGB32},
+        Embedded{
+            "magnifierDark2x", pic::magnifierDark2xPng, Kind::Png, {48, 48}, QImage::Format_ARGB32},
         Embedded{"imeiCard", pic::imeiCardPng, Kind::Png, {299, 373}, QImage::Format_RGB32},
         Embedded{"imeiCard2x", pic::imeiCard2xPng, Kind::Png, {598, 746}, QImage::Format_RGB32},
-        Embedded{"stickerPhotos", pic::stickerPhotosJpeg, Kind::Jpeg, {762, 419},
-                 QImage::Format_RGB32},
-        Embedded{"stickerPhotos2x", pic::stickerPhotos2xJpeg, Kind::Jpeg, {1524, 838},
+        Embedded{
+            "stickerPhotos", pic::stickerPhotosJpeg, Kind::Jpeg, {762, 419}, QImage::Format_RGB32},
+        Embedded{"stickerPhotos2x",
+                 pic::stickerPhotos2xJpeg,
+                 Kind::Jpeg,
+                 {1524, 838},
                  QImage::Format_RGB32}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReadyPictures, HaveTheirLogicalSizes) {
     EXPECT_EQ(pic::magnifierLight().size(), QSize(23, 24));
@@ -80,17 +88,21 @@ TEST(ApplicationIcon, OrangeDiscWithWhiteMonogramOnTransparency) {
     const QRgb orange = qRgb(229, 116, 57);
     for (int side : {16, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(side);
-        const QImage image = pic::applicationIcon().pixmap(side, side).toImage().convertToFormat(
-            QImage::Format_ARGB32);
+        const QImage image = pic::applicationIcon()
+                                 .pixmap(side, side)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(side, side));
-        auto at = [&](double x, double y) { return image.pixel(int(x * side / 32), int(y * side / 32)); };
-        EXPECT_EQ(at(16, 4), orange);  // disc above the monogram
-        EXPECT_EQ(at(16, 27), orange); // below it
-        EXPECT_EQ(at(3, 16), orange);  // left of it
+        auto at = [&](double x, double y) {
+            return image.pixel(int(x * side / 32), int(y * side / 32));
+        };
+        EXPECT_EQ(at(16, 4), orange);                // disc above the monogram
+        EXPECT_EQ(at(16, 27), orange);               // below it
+        EXPECT_EQ(at(3, 16), orange);                // left of it
         EXPECT_EQ(at(7.9, 17), qRgb(255, 255, 255)); // M's left stem
-        EXPECT_EQ(at(23, 17), qRgb(255, 255, 255)); // the I
-        for (QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1),
-                              QPoint(side - 1, side - 1)})
+        EXPECT_EQ(at(23, 17), qRgb(255, 255, 255));  // the I
+        for (QPoint corner :
+             {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
             EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
     }
 }
@@ -132,7 +144,8 @@ TEST_P(Magnifier, LensColoursExactAndTransparentAround) {
     EXPECT_GT(highlight, 5 * area);
     const int s = image.width() > 24 ? 2 : 1;
     EXPECT_EQ(image.pixel(int(12 * s), int(12 * s)), m.lens);
-    for (QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1)})
+    for (QPoint corner :
+         {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1)})
         EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
     // The handle reaches into the lower right corner.
     EXPECT_EQ(qAlpha(image.pixel(20 * s, 20 * s)), 255);
@@ -145,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         MagnifierCase{"light2x", pic::magnifierLight2x, qRgb(87, 171, 193), qRgb(124, 203, 216)},
         MagnifierCase{"dark", pic::magnifierDark, qRgb(85, 96, 128), qRgb(114, 130, 189)},
         MagnifierCase{"dark2x", pic::magnifierDark2x, qRgb(85, 96, 128), qRgb(114, 130, 189)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The file form the guide window relies on: a baseline JPEG stating 96 dpi, and a PNG
 // without alpha.
@@ -153,7 +166,8 @@ TEST(GuidePictures, StickerPhotosAreBaselineJpegAt96Dpi) {
     const auto b = pic::stickerPhotosJpeg();
     ASSERT_GT(b.size(), 20u);
     // SOI, then the JFIF APP0 segment with units 1 (dots per inch) and 96 x 96.
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + 6, 5), std::string("JFIF\0", 5));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + 6, 5),
+              std::string("JFIF\0", 5));
     EXPECT_EQ(b[13], 1);
     EXPECT_EQ((b[14] << 8) | b[15], 96);
     EXPECT_EQ((b[16] << 8) | b[17], 96);
@@ -162,7 +176,8 @@ TEST(GuidePictures, StickerPhotosAreBaselineJpegAt96Dpi) {
     int frameMarker = 0;
     while (i + 4 <= b.size() && b[i] == 0xFF) {
         const int marker = b[i + 1];
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
             frameMarker = marker;
             break;
         }

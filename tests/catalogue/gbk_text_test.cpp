@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LoneLeadByteKeptAsText", "a|\xB0", "|", {"a", "\xB0"}},
         // The walk starts afresh behind a delimiter, even when that splits a character pair.
         SplitCase{"WalkRestartsBehindTheDelimiter", "\xB0\xB0\xB0|", "\xB0", {"", "", "", "|"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FindCase {
     const char* name;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"LeadByteThatHasATrail", "a\xB0\xA1", "\xB0", Case::Exact, 2},
         FindCase{"OverlappingCandidates", "aab", "ab", Case::Exact, 2},
         FindCase{"UpperFirstLetterLater", "nxNote", "NOTE", Case::Ignore, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ReplaceCase {
     const char* name;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"NotAcrossCharacters", kModelColon, kTing, "x", kModelColon},
                       ReplaceCase{"TailShorterThanFrom", "abc", "cd", "x", "abc"},
                       ReplaceCase{"LoneLeadByteAtTheEnd", "a\xB0", "\xB0", "b", "ab"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct IntegerCase {
     const char* name;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"IdeographicSpace", toGbk("　12"), 12},
                       IntegerCase{"ChineseStops", "12" + toGbk("机") + "3", 12},
                       IntegerCase{"LoneLeadByte", "7\xA3", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FromInteger, WritesPlainDecimal) {
     EXPECT_EQ(gbk::fromInteger(0), "0");

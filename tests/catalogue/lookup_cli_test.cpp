@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         CliCase{"TextAfterDoubleDash", {"--", "-x"}, 1, "", "未查询到  -x", ""},
         CliCase{"Chinese", {"联芯"}, 0, "", "2014502", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, LookupCommand,
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"colour\":255}\n{\"text\":\"\\r\\n未查询到  abc\\r\\n",
                 ""},
         CliCase{"QuoteEscaped", {"--effects", "\"x"}, 1, "", "未查询到  \\\"x", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, LookupCommand,
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "",
                 "cannot read /nonexistent/catalogue"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LookupCommandCatalogue, WritesTheBuiltInBytesUnchanged) {
     const Outcome r = runLookup({"--catalogue"});

@@ -32,16 +32,16 @@ struct Window {
 
     void apply(const std::vector<Effect>& effects) {
         for (const Effect& effect : effects) {
-            if (const auto* e = std::get_if<SetHeight>(&effect))
-                height = e->outerHeight;
-            else if (const auto* e = std::get_if<SetColour>(&effect))
-                colour = e->bgr;
-            else if (const auto* e = std::get_if<SetText>(&effect))
-                text = e->gbk;
-            else if (const auto* e = std::get_if<SetVisible>(&effect))
-                (e->button == Button::Clear       ? clear
-                 : e->button == Button::QqContact ? qq
-                                                  : imei) = e->shown;
+            if (const auto* h = std::get_if<SetHeight>(&effect))
+                height = h->outerHeight;
+            else if (const auto* c = std::get_if<SetColour>(&effect))
+                colour = c->bgr;
+            else if (const auto* t = std::get_if<SetText>(&effect))
+                text = t->gbk;
+            else if (const auto* v = std::get_if<SetVisible>(&effect))
+                (v->button == Button::Clear       ? clear
+                 : v->button == Button::QqContact ? qq
+                                                  : imei) = v->shown;
             else
                 ++messages;
         }
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Nowhere", "2099999", fresh, 215, kRed, Shows::NotFound, "", true, true, false},
         OutcomeCase{"NowhereAfterRecord", "abc", expandedWithRecord9, 215, kRed, Shows::NotFound,
                     "", true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Lookup, EffectsComeInTheirOrder) {
     const std::string record9 = formatRecord(gbk::split(builtInCatalogue(), "\r\n")[16]);
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Keywords, FirstRecord,
                                            FirstRecordCase{"LateRecord", "2016070", "2016070"},
                                            FirstRecordCase{"SmallS", "5s", "2015711"},
                                            FirstRecordCase{"SmallMax", "max", "2016001"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Duplicated codes resolve to their first record; record 58 needs an LF in the search text.
 INSTANTIATE_TEST_SUITE_P(Duplicates, FirstRecord,
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Duplicates, FirstRecord,
                                            FirstRecordCase{"Code2015628", "2015628", "2015628"},
                                            FirstRecordCase{"Code2015201", "2015201", "2015201"},
                                            FirstRecordCase{"Code2016050", "2016050", "2016050"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Only ASCII case is ignored, and only when nothing matches exactly.
 INSTANTIATE_TEST_SUITE_P(CaseOnly, FirstRecord,
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(CaseOnly, FirstRecord,
                                            FirstRecordCase{"MAX", "MAX", "2016001"},
                                            FirstRecordCase{"FullWidthLettersNotFolded",
                                                            toGbk("ｍａｘ"), ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, FirstRecord,
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstRecordCase{"Miss", "2099999", ""}, FirstRecordCase{"Letters", "abc", ""},
                       // Only across an element boundary: in no element, so not found.
                       FirstRecordCase{"AcrossSeparator", "\"\r\n\t", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- The result layout ---------------------------------------------------------------------------
 
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{
             "LastRecord", "2016070",
             RESULT("2016070", "小米5sPlus全网通版\n", "高通821\n", "fastboot平台【需解锁BL】")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 #undef RESULT
 
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "1\t\"x\"\r\n\t\r\n"
                                  "2012051\t\"机型：a\n设备型号：1\nCPU：c\n线刷：f\"",
                                  ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Lookup, RecordsOfFiveFieldsFromOtherCataloguesFormat) {
     const std::string catalogue = toGbk("\r\n\r\n7\t\"机型：甲\n设备型号：7\nCPU：乙\n线刷：丙\"");

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "错误代码：1 错误代码：2 错误代码：3 错误代码：4 错误代码：5 错误代码：6",
                     "运行时出错!\r\n\r\n错误信息：错误代码：1 错误代码：2 错误代码：3 错误代码：4 "
                     "错误代码：5 错误代码：6\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct IndexCase {
     const char* name;
@@ -77,10 +77,12 @@ TEST_P(IndexCheck, PassesOrReports) {
         text = report.gbkBoxText;
     }
     EXPECT_EQ(code, c.code);
-    if (c.code == 1)
+    if (c.code == 1) {
         EXPECT_EQ(text, runtimeErrorText(1, text::kIndexTooLargeMessage));
-    if (c.code == 4)
+    }
+    if (c.code == 4) {
         EXPECT_EQ(text, runtimeErrorText(4, text::kIndexTooSmallMessage));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndexCheck,
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndexCheck,
                                            IndexCase{"PastTheEnd", 5, 4, 1},
                                            IndexCase{"First", 1, 1, 0},
                                            IndexCase{"Last", 127, 127, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RuntimeError, OutOfMemoryNamesTheByteCountWithoutACode) {
     const auto report = testing::expectReport([] { raiseOutOfMemory(5504); });
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixedTextCase{"StartWindowFailed", text::kStartWindowFailedMessage, "载入启动窗口失败"},
         FixedTextCase{"OutOfMemoryBefore", text::kOutOfMemoryBefore, "分配 "},
         FixedTextCase{"OutOfMemoryAfter", text::kOutOfMemoryAfter, " 字节内存失败!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tovaline

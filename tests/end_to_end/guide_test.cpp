@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Road{"ClickWaitThenClick", false, false, true, false, false},
                       Road{"AfterThePictureToggledTwice", false, false, false, true, false},
                       Road{"OnTheSecondOpening", false, true, false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Closing hands the focus back to the button that opened the guide, and leaves the query window
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"ImeiButtonAltF4", Opener::ImeiQueryButtonClick, Closer::AltF4},
                       FocusCase{"EmptiedBoxClickEscape", Opener::GuideButtonClick, Closer::Escape,
                                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // While the guide (or the empty-search message box) is open the query window takes no input but

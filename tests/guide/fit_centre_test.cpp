@@ -36,6 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FractionDropped", {3, 7}, {2, 100}, {0, 47, 2, 4}},
         // Nothing to draw.
         Case{"EmptyPicture", {0, 0}, {310, 390}, {}}, Case{"EmptyBox", {299, 373}, {0, 0}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

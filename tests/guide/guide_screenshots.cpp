@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
                 window = g;
         if (!window)
             return;
-        QTest::qWaitForWindowActive(window);
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("guide_screenshots: the guide window did not become active");
         auto* webToggle =
             window->findChild<tovaline::SuperButton*>(QStringLiteral("小米搜索按钮2"));
         auto* pictureToggle =
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         if (!QTest::qWaitFor([&] { return window->webView() != nullptr; }, 10000))
             return;
         auto* view = qobject_cast<QWebEngineView*>(window->webView());
-        QTest::qWaitFor([&] { return view && !view->page()->isLoading(); }, 15000);
+        if (!QTest::qWaitFor([&] { return view && !view->page()->isLoading(); }, 15000))
+            qWarning("guide_screenshots: the page did not finish loading");
         QTest::qWait(1000);
         struct State {
             const char* name;

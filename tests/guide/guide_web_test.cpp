@@ -140,8 +140,9 @@ TEST_F(GuideWeb, PageCannotReachBeyondItsCrop) {
         QTest::qWait(500);
         for (const QList<QVariant>& args : downloads) {
             auto* download = args.at(0).value<QWebEngineDownloadRequest*>();
-            if (download)
+            if (download) {
                 EXPECT_EQ(download->state(), QWebEngineDownloadRequest::DownloadCancelled);
+            }
         }
         EXPECT_EQ(shownTopLevelWindows(), 1) << "no other window was opened";
     });
@@ -309,7 +310,7 @@ TEST_P(GuideTyping, ClickIntoThePageInputAndType) {
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, GuideTyping,
                          ::testing::Values(Keys::RealKeyboard, Keys::FocusWidget),
-                         [](const ::testing::TestParamInfo<Keys>& info) {
-                             return info.param == Keys::RealKeyboard ? std::string("RealKeyboard")
+                         [](const ::testing::TestParamInfo<Keys>& test) {
+                             return test.param == Keys::RealKeyboard ? std::string("RealKeyboard")
                                                                      : std::string("FocusWidget");
                          });

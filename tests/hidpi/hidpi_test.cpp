@@ -277,7 +277,7 @@ TEST_F(HighDpi, GuideWindowKeepsItsLayout) {
         const QSize outer = window->frameGeometry().size();
         return std::abs(outer.width() - 723) <= 1 && std::abs(outer.height() - 422) <= 1;
     };
-    QTest::qWaitFor(outerIsSet, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(outerIsSet, 5000));
     const QSize outer = window->frameGeometry().size();
     EXPECT_NEAR(outer.width(), 723, 1);
     EXPECT_NEAR(outer.height(), 422, 1);

@@ -103,99 +103,99 @@ INSTANTIATE_TEST_SUITE_P(
             [](QueryWindowTest&) {},
             {63, false, false, nullptr, kBlue, kSearchBoxName, ""}},
         Row{"SearchBoxGetsFocusEmpty",
-            [](QueryWindowTest& t) {
-                t.search("2013022");
-                deleteSearchText(t);
-                t.click(t.resultBox);
+            [](QueryWindowTest& w) {
+                w.search("2013022");
+                deleteSearchText(w);
+                w.click(w.resultBox);
             },
-            [](QueryWindowTest& t) { t.click(t.searchBox); },
+            [](QueryWindowTest& w) { w.click(w.searchBox); },
             {63, true, false, kRecord9, kBlue, kSearchBoxName, ""}},
         Row{"SearchBoxGetsFocusWithText",
-            [](QueryWindowTest& t) {
-                t.search("2099999");
-                t.click(t.resultBox);
+            [](QueryWindowTest& w) {
+                w.search("2099999");
+                w.click(w.resultBox);
             },
-            [](QueryWindowTest& t) { t.click(t.searchBox); },
+            [](QueryWindowTest& w) { w.click(w.searchBox); },
             {215, false, true, kNotFound, kRed, kSearchBoxName, "2099999"}},
         Row{"UserTypes",
             nullptr,
-            [](QueryWindowTest& t) { typeText(t, "20130"); },
+            [](QueryWindowTest& w) { typeText(w, "20130"); },
             {63, false, false, nullptr, kBlue, kSearchBoxName, "20130"}},
         Row{"EnterOnEmptySearch",
-            [](QueryWindowTest& t) {
-                t.search("2099999");
-                deleteSearchText(t);
+            [](QueryWindowTest& w) {
+                w.search("2099999");
+                deleteSearchText(w);
             },
-            [](QueryWindowTest& t) { t.key(Qt::Key_Return); },
+            [](QueryWindowTest& w) { w.key(Qt::Key_Return); },
             {63, false, false, "请输入小米手机设备型号点击搜索", kBlack, kSearchBoxName, "", 1}},
         Row{"SearchButtonOnEmptySearch",
-            [](QueryWindowTest& t) {
-                t.search("2099999");
-                deleteSearchText(t);
+            [](QueryWindowTest& w) {
+                w.search("2099999");
+                deleteSearchText(w);
             },
-            [](QueryWindowTest& t) { t.click(t.searchButton); },
+            [](QueryWindowTest& w) { w.click(w.searchButton); },
             {215, false, false, "请输入小米手机设备型号点击搜索", kBlack, kSearchButtonName, "",
              1}},
         Row{"FoundInALaterElement",
             nullptr,
-            [](QueryWindowTest& t) { t.search("2013022"); },
+            [](QueryWindowTest& w) { w.search("2013022"); },
             {215, true, false, kRecord9, kBlue, kSearchBoxName, "2013022"}},
         // A match in the first element shows like any other.
         Row{"FoundInTheFirstElement",
-            [](QueryWindowTest& t) { t.search("2099999"); },
-            [](QueryWindowTest& t) {
-                t.click(t.clearButton);
-                t.search("2012051");
+            [](QueryWindowTest& w) { w.search("2099999"); },
+            [](QueryWindowTest& w) {
+                w.click(w.clearButton);
+                w.search("2012051");
             },
             {215, true, false, "设备型号：2012051", kBlue, kSearchBoxName, "2012051"}},
         // A text found only when case is ignored shows the record it is found in.
         Row{"FoundIgnoringCase",
             nullptr,
-            [](QueryWindowTest& t) { t.search("note"); },
+            [](QueryWindowTest& w) { w.search("note"); },
             {215, true, false, "设备型号：2013121", kBlue, kSearchBoxName, "note"}},
         Row{"FoundNowhere",
             nullptr,
-            [](QueryWindowTest& t) { t.search("2099999"); },
+            [](QueryWindowTest& w) { w.search("2099999"); },
             {215, true, true, kNotFound, kRed, kSearchBoxName, "2099999"}},
         Row{"SearchButtonFinds",
-            [](QueryWindowTest& t) { typeText(t, "2013022"); },
-            [](QueryWindowTest& t) { t.click(t.searchButton); },
+            [](QueryWindowTest& w) { typeText(w, "2013022"); },
+            [](QueryWindowTest& w) { w.click(w.searchButton); },
             {215, true, false, kRecord9, kBlue, kSearchButtonName, "2013022"}},
         Row{"ClearWithText",
-            [](QueryWindowTest& t) { t.search("2013022"); },
-            [](QueryWindowTest& t) { t.click(t.clearButton); },
+            [](QueryWindowTest& w) { w.search("2013022"); },
+            [](QueryWindowTest& w) { w.click(w.clearButton); },
             {63, false, false, kRecord9, kBlue, kSearchBoxName, ""}},
         Row{"ClearWithEmptyText",
-            [](QueryWindowTest& t) {
-                t.search("2013022");
-                deleteSearchText(t);
+            [](QueryWindowTest& w) {
+                w.search("2013022");
+                deleteSearchText(w);
             },
-            [](QueryWindowTest& t) { t.click(t.clearButton); },
+            [](QueryWindowTest& w) { w.click(w.clearButton); },
             {215, true, false, kRecord9, kBlue, kClearButtonName, ""}},
         Row{"QqContact",
-            [](QueryWindowTest& t) { t.search("2099999"); },
-            [](QueryWindowTest& t) { t.click(t.qqContactButton); },
+            [](QueryWindowTest& w) { w.search("2099999"); },
+            [](QueryWindowTest& w) { w.click(w.qqContactButton); },
             {215, true, true, kNotFound, kRed, kQqContactButtonName, "2099999"}},
         Row{"GuideButton",
-            [](QueryWindowTest& t) { t.search("2013022"); },
-            [](QueryWindowTest& t) { t.click(t.guideButton); },
+            [](QueryWindowTest& w) { w.search("2013022"); },
+            [](QueryWindowTest& w) { w.click(w.guideButton); },
             {215, true, false, kRecord9, kBlue, kGuideButtonName, "2013022"}},
         Row{"ImeiQueryButton",
-            [](QueryWindowTest& t) { t.search("2099999"); },
-            [](QueryWindowTest& t) { t.click(t.imeiQueryButton); },
+            [](QueryWindowTest& w) { w.search("2099999"); },
+            [](QueryWindowTest& w) { w.click(w.imeiQueryButton); },
             {215, true, true, kNotFound, kRed, kImeiQueryButtonName, "2099999"}},
         Row{"ActiveAgainOnSearchBox",
-            [](QueryWindowTest& t) { t.search("2013022"); },
-            [](QueryWindowTest& t) { t.turnAwayAndBack(); },
+            [](QueryWindowTest& w) { w.search("2013022"); },
+            [](QueryWindowTest& w) { w.turnAwayAndBack(); },
             {215, false, false, kRecord9, kBlue, kSearchBoxName, "2013022"}},
         Row{"ActiveAgainOnAnotherControl",
-            [](QueryWindowTest& t) {
-                t.search("2013022");
-                t.click(t.resultBox);
+            [](QueryWindowTest& w) {
+                w.search("2013022");
+                w.click(w.resultBox);
             },
-            [](QueryWindowTest& t) { t.turnAwayAndBack(); },
+            [](QueryWindowTest& w) { w.turnAwayAndBack(); },
             {215, true, false, kRecord9, kBlue, kResultBoxName, "2013022"}}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Row>& test) { return std::string(test.param.name); });
 
 using QueryBehaviourTest = QueryWindowTest;
 

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(QueryWindow, EscapeFrom,
                          ::testing::Values(kSearchBoxName, kSearchButtonName, kCatalogueBoxName,
                                            kResultBoxName, kClearButtonName, kQqContactButtonName,
                                            kGuideButtonName, kImeiQueryButtonName),
-                         [](const auto& info) { return "control" + std::to_string(info.index); });
+                         [](const auto& test) { return "control" + std::to_string(test.index); });
 
 TEST_F(QueryFocusTest, ArrowKeysDoNotMoveTheFocusFromAButton) {
     click(guideButton);

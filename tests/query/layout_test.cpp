@@ -72,8 +72,9 @@ TEST_F(QueryLayoutTest, IsCreatedWithTheFormSizeCentredOnThePrimaryScreen) {
         << "outer " << outer().x() << "," << outer().y() << " " << outer().width() << "x"
         << outer().height();
     EXPECT_EQ(xFrameOf(window->winId()), QRect(centred, QSize(208, 214)));
-    if (screen.size() == QSize(1920, 1080))
+    if (screen.size() == QSize(1920, 1080)) {
         EXPECT_EQ(centred, QPoint(856, 433));
+    }
 
     // The first focus collapses the window; the top-left corner stays.
     window->activateWindow();

@@ -18,6 +18,12 @@
 
 namespace {
 
+// A picture taken before the window is ready would show the wrong state; say so.
+void check(bool ready, const char* what) {
+    if (!ready)
+        qWarning("query_screenshots: %s", what);
+}
+
 using tovaline::QueryWindow;
 
 QString outputDir;
@@ -59,12 +65,14 @@ int main(int argc, char** argv) {
     QueryWindow window;
     window.show();
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
-    QTest::qWaitFor([&] { return window.frameGeometry().height() == 63; });
+    check(QTest::qWaitForWindowActive(&window), "the window did not become active");
+    check(QTest::qWaitFor([&] { return window.frameGeometry().height() == 63; }),
+          "the window did not collapse");
     save(QStringLiteral("query-start.png"), around(window.frameGeometry()));
 
     searchFor(window, QStringLiteral("2013022"));
-    QTest::qWaitFor([&] { return window.frameGeometry().height() == 215; });
+    check(QTest::qWaitFor([&] { return window.frameGeometry().height() == 215; }),
+          "the window did not grow");
     save(QStringLiteral("query-found.png"), around(window.frameGeometry()));
 
     searchFor(window, QStringLiteral("2099999"));
@@ -76,11 +84,12 @@ int main(int argc, char** argv) {
     QTest::qWait(200);
     auto* button = window.findChild<tovaline::SuperButton*>(QStringLiteral("小米搜索按钮1"));
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+        check(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }),
+              "no message box came up");
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        QTest::qWaitForWindowExposed(box);
+        check(QTest::qWaitForWindowExposed(box), "the message box was not shown");
         box->move(window.frameGeometry().right() + 12, window.frameGeometry().top());
         QTest::qWait(300);
         save(QStringLiteral("query-empty-search.png"),

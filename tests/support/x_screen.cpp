@@ -44,7 +44,7 @@ XScreen::~XScreen() {
 unsigned XScreen::internAtom(const char* name) const {
     auto reply = owned(xcb_intern_atom_reply(
         connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : unsigned(XCB_ATOM_NONE);
 }
 
 std::vector<unsigned> XScreen::windowsProperty(unsigned long window, const char* property) const {

@@ -126,8 +126,9 @@ TEST_F(ByteTextEditTest, TextColourRepaintsTheWholeText) {
         // Thin anti-aliased strokes leave only some pixels in the full colour.
         EXPECT_GT(countColour(image, colour), 8);
         for (const QColor other : {QColor(Qt::blue), QColor(Qt::red), QColor(Qt::black)})
-            if (other != colour)
+            if (other != colour) {
                 EXPECT_EQ(countColour(image, other), 0);
+            }
     }
 }
 

@@ -48,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
         KeyCase{"backspace", Qt::Key_Backspace, Qt::NoModifier, 8, 0},
         KeyCase{"backtab", Qt::Key_Backtab, Qt::ShiftModifier, 9, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

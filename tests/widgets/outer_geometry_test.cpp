@@ -108,8 +108,9 @@ TEST_F(OuterGeometry, CentredOnTheScreenWithTheExactOuterSizeOnceFramed) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     const QPoint corner((screen.width() - 208) / 2, (screen.height() - 214) / 2);
-    if (screen == QSize(1920, 1080))
+    if (screen == QSize(1920, 1080)) {
         EXPECT_EQ(corner, QPoint(856, 433));
+    }
     expectOuter(QRect(corner, QSize(208, 214)));
     // The client is what the drawn frame leaves.
     const QMargins frame = frameMarginsOf(window_.get());

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"hangulRefused", u"", Input::Typed, u"한", u""},
         // glibc's GBK is code page 936, where the euro sign is the single byte 0x80.
         LimitCase{"euroIsOneByte", u"123456", Input::Typed, u"€", u"123456€"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SearchBoxTest, ReplacingTheSelectionMakesRoom) {
     box_->setText("2013022");
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"digit", Qt::Key_7, Qt::NoModifier, false},
         EnterCase{"escape", Qt::Key_Escape, Qt::NoModifier, false},
         EnterCase{"backspace", Qt::Key_Backspace, Qt::NoModifier, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SearchBoxTest, EnterIsAnnouncedBeforeTheBoxHandlesItAndForRepeats) {
     QStringList seen;

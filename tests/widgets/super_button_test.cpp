@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BackgroundCase{"guideFocused", guideLook, State::Focused, lightGrey},
                     BackgroundCase{"guideFocusedHovered", guideLook, State::FocusedHovered,
                                    silver}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SuperButtonTest, PictureIsCentredSwappedOnHoverAndShiftedWhilePressed) {
     SuperButton* button = make(searchLook(), {40, 30});
@@ -290,8 +290,9 @@ TEST_P(SuperButtonText, CaptionTakesTheStatesColourOnATransparentBackground) {
     const QImage image = drawn(button);
     EXPECT_GT(countColour(image, c.text), 5);
     for (const QColor& other : {blue, green})
-        if (other != c.text)
+        if (other != c.text) {
             EXPECT_EQ(countColour(image, other), 0);
+        }
     // Everything that is neither ink nor a blend of it is the background: no text box.
     const QRect ink = inkBox(image, c.background);
     EXPECT_GT(ink.left(), 0);
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextColourCase{"normal", State::Normal, blue, Qt::white},
                     TextColourCase{"hovered", State::Hovered, green, Qt::white},
                     TextColourCase{"focused", State::Focused, green, Qt::white}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SuperButtonTest, PressShiftMovesTheCaption) {
     SuperButton* button = make(guideLook(), {28, 28});

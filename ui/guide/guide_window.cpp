@@ -116,11 +116,11 @@ QString GuideWindow::instructionsText() {
 }
 
 GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner,
-                         WebViewFactory webView)
+                         WebViewFactory webViewFactory)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint),
-      address_(address), webViewFactory_(webView) {
+      address_(address), webViewFactory_(webViewFactory) {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(guideAccessible);
         return true;

@@ -35,9 +35,9 @@ class GuideWindow : public QWidget {
     Q_DISABLE_COPY(GuideWindow)
   public:
     // `owner` is the hidden window that keeps this one off the taskbar (may be null in tests).
-    // `webView` builds the web view; without one the cover panel stays blank.
+    // `webViewFactory` builds the web view; without one the cover panel stays blank.
     GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner = nullptr,
-                WebViewFactory webView = nullptr);
+                WebViewFactory webViewFactory = nullptr);
     ~GuideWindow() override;
 
     static constexpr QSize outerSize{723, 422};

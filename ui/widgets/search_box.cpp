@@ -213,16 +213,16 @@ void SearchBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void SearchBox::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
+    const QMimeData* dropped = event->mimeData();
     const bool movedInside = event->source() == this && event->dropAction() == Qt::MoveAction;
-    if (movedInside || !data || !data->hasText()) {
+    if (movedInside || !dropped || !dropped->hasText()) {
         QLineEdit::dropEvent(event); // moving text inside the box keeps its length
         return;
     }
     // A drop (or a copy inside the box) inserts at the drop point without replacing the
     // selection.
     QMimeData cut;
-    cut.setText(fitting(data->text(), 0, 0));
+    cut.setText(fitting(dropped->text(), 0, 0));
     QDropEvent limited(event->position(), event->possibleActions(), &cut, event->buttons(),
                        event->modifiers(), event->type());
     limited.setDropAction(event->proposedAction());
