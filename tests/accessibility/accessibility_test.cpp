@@ -5,7 +5,6 @@
 #include "ui/guide/guide_window.h"
 #include "ui/guide/web_engine_setup.h"
 #include "ui/query/query_window.h"
-#include "ui/widgets/fonts.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -257,16 +256,15 @@ TEST(Accessibility, LookupAnnouncesItsResult) {
     EXPECT_TRUE(announced) << "the result box told assistive technology nothing";
 }
 
-} // namespace
+// The web engine is prepared once the application exists, and the windows are gone before it
+// is.
+class WebEngineAndWindows : public testing::Environment {
+  public:
+    void SetUp() override { tovaline::prepareWebEngine(); }
+    void TearDown() override { Windows::destroy(); }
+};
 
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) // test discovery at build time, without a display
-        return RUN_ALL_TESTS();
-    QApplication application(argc, argv);
-    tovaline::installFontSubstitutions();
-    tovaline::prepareWebEngine();
-    const int status = RUN_ALL_TESTS();
-    Windows::destroy();
-    return status;
-}
+[[maybe_unused]] testing::Environment* const webEngineAndWindows =
+    testing::AddGlobalTestEnvironment(new WebEngineAndWindows);
+
+} // namespace

@@ -5,6 +5,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     return RUN_ALL_TESTS();

@@ -10,7 +10,7 @@
 #include <memory>
 
 using namespace tovaline;
-using namespace tovaline::testing;
+using namespace tovaline::test;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Opening and closing the guide window: modality, fresh state, toggles, keys, taskbar.
 #include "guide_test_support.h"
 #include "loopback_server.h"
+#include "tests/support/quiet_period.h"
 #include "ui/widgets/super_button.h"
 
 #include <QLineEdit>
@@ -16,7 +17,7 @@
 #include <cstring>
 
 using namespace tovaline;
-using namespace tovaline::testing;
+using namespace tovaline::test;
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(GuideOpening, DisablesTheCallerAndGivesItBackWithItsFocus) {
         EXPECT_TRUE(window->isVisible());
         // Activating the caller brings the guide window forward instead.
         caller.activateWindow();
-        QTest::qWait(200);
+        quietPeriod(200); // the caller must not stay active
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
             << "QApplication::activeWindow() == window";
     });
@@ -203,7 +204,7 @@ TEST_P(GuideEsc, ClosesTheWindow) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return hasFocusIn(target); })) << "hasFocusIn(target)";
         // Esc with a modifier is not the window's.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
-        QTest::qWait(50);
+        quietPeriod(50);
         ASSERT_TRUE(guard);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !guard; })) << "!guard";
@@ -329,9 +330,11 @@ TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised) {
     caller.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller));
     withGuideOpen(server.url(), [&](GuideWindow* window) {
-        QTest::qWait(100); // let the window manager write its state
-        EXPECT_TRUE(atomsOf(connection, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM)
-                        .contains(skip));
+        // The window manager writes the state once it manages the window.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return atomsOf(connection, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM)
+                .contains(skip);
+        }));
         EXPECT_FALSE(
             atomsOf(connection, xcb_window_t(caller.winId()), state, XCB_ATOM_ATOM).contains(skip));
         const QList<xcb_atom_t> transientFor = atomsOf(connection, xcb_window_t(window->winId()),
@@ -340,9 +343,13 @@ TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised) {
         EXPECT_NE(transientFor[0], xcb_window_t(caller.winId()));
         EXPECT_EQ(transientFor[0], xcb_window_t(window->parentWidget()->winId()));
         EXPECT_FALSE(window->parentWidget()->isVisible());
-        const QList<xcb_atom_t> allowed =
-            atomsOf(connection, xcb_window_t(window->winId()),
-                    atomNamed(connection, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
+        const xcb_atom_t allowedActions = atomNamed(connection, "_NET_WM_ALLOWED_ACTIONS");
+        const auto allowedNow = [&] {
+            return atomsOf(connection, xcb_window_t(window->winId()), allowedActions,
+                           XCB_ATOM_ATOM);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !allowedNow().isEmpty(); }));
+        const QList<xcb_atom_t> allowed = allowedNow();
         EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MINIMIZE")));
         EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_CLOSE")));
         EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MAXIMIZE_HORZ")));

@@ -11,13 +11,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
 
-namespace tovaline::testing {
+namespace tovaline::test {
 
 inline GuideWindow* openGuideWindowWidget() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -98,8 +99,20 @@ inline QImage screenshot(QWidget* widget) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// Runs a script in the page and waits for its answer.
+inline QString runScript(QWebEnginePage* page, const QString& script) {
+    QString result;
+    bool answered = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v.toString();
+        answered = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << script.toStdString();
+    return result;
+}
+
 inline QPoint centreOf(QWidget* widget) {
     return widget->rect().center();
 }
 
-} // namespace tovaline::testing
+} // namespace tovaline::test

@@ -2,6 +2,7 @@
 // and a renderer that dies.
 #include "guide_test_support.h"
 #include "loopback_server.h"
+#include "tests/support/quiet_period.h"
 #include "ui/widgets/super_button.h"
 
 #include <QCursor>
@@ -15,7 +16,7 @@
 #include <QWebEngineView>
 
 using namespace tovaline;
-using namespace tovaline::testing;
+using namespace tovaline::test;
 
 namespace {
 
@@ -59,12 +60,13 @@ TEST_F(GuideWeb, FrameShowsExactlyTheCropOfThePage) {
             ADD_FAILURE() << "the client area " << window->width() << "x" << window->height()
                           << " cuts off the frame's bottom-right corner";
         QImage shot;
-        for (int tries = 0; tries < 150; ++tries) {
-            shot = screenshot(window);
-            if (shot.pixelColor(topLeft) == QColor(255, 0, 0))
-                break;
-            QTest::qWait(100);
-        }
+        const bool drawn = QTest::qWaitFor(
+            [&] {
+                shot = screenshot(window);
+                return shot.pixelColor(topLeft) == QColor(255, 0, 0);
+            },
+            15000);
+        EXPECT_TRUE(drawn) << "the page's top-left pixel never reached the frame's corner";
         auto at = [&](QPoint p, int dx, int dy) {
             return shot.pixelColor(p + QPoint(dx, dy)).name();
         };
@@ -94,8 +96,7 @@ TEST_F(GuideWeb, PageSurvivesHideAndShow) {
         showCover(window);
         if (view->page()->isLoading() || view->url().isEmpty() || loaded.isEmpty())
             loaded.wait(15000);
-        view->page()->runJavaScript(QStringLiteral("document.getElementById('q').value='2013022'"));
-        QTest::qWait(200);
+        runScript(view->page(), QStringLiteral("document.getElementById('q').value='2013022'"));
         auto* toggle = control<SuperButton>(window, "小米搜索按钮2");
         QTest::mouseClick(toggle, Qt::LeftButton, {}, centreOf(toggle)); // hide
         EXPECT_FALSE(control(window, "顶部遮挡")->isVisible());
@@ -137,7 +138,7 @@ TEST_F(GuideWeb, PageCannotReachBeyondItsCrop) {
         view->page()->runJavaScript(QStringLiteral("location.href = '/file'"));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return server.requests(QStringLiteral("/file")) == 1; }, 10000));
-        QTest::qWait(500);
+        quietPeriod(500);
         for (const QList<QVariant>& args : downloads) {
             auto* download = args.at(0).value<QWebEngineDownloadRequest*>();
             if (download) {
@@ -157,7 +158,7 @@ TEST_F(GuideWeb, RendererCrashLeavesTheWindowWorking) {
         QSignalSpy died(view->page(), &QWebEnginePage::renderProcessTerminated);
         view->page()->load(QUrl(QStringLiteral("chrome://crash")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !died.isEmpty(); }, 20000)) << "!died.isEmpty()";
-        QTest::qWait(300);
+        quietPeriod(300);
         EXPECT_EQ(shownTopLevelWindows(), 1) << "nothing but the guide window is shown";
         auto* pictureToggle = control<SuperButton>(window, "设备按钮3");
         QTest::mouseClick(pictureToggle, Qt::LeftButton, {}, centreOf(pictureToggle));
@@ -196,17 +197,6 @@ QByteArray typingPage() {
            "<script>var keys = '';"
            "document.addEventListener('keydown', function(e) { keys += e.key; });</script>"
            "</body></html>";
-}
-
-QString runScript(QWebEnginePage* page, const QString& script) {
-    QString result;
-    bool answered = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v.toString();
-        answered = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << script.toStdString();
-    return result;
 }
 
 bool xdotool(const QStringList& arguments) {
@@ -297,7 +287,7 @@ TEST_P(GuideTyping, ClickIntoThePageInputAndType) {
             QTest::qWaitFor([&] { return QApplication::focusWidget() == pictureToggle; }, 5000))
             << focusDescription();
         typeText(GetParam(), QStringLiteral("9"));
-        QTest::qWait(200);
+        quietPeriod(200);
         EXPECT_EQ(value(), QStringLiteral("86531602"));
         QPointer<GuideWindow> guard = window;
         if (GetParam() == Keys::RealKeyboard)

@@ -7,7 +7,6 @@
 #include "assets/pictures.h"
 #include "ui/guide/guide_window.h"
 #include "ui/query/query_window.h"
-#include "ui/widgets/fonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -394,12 +393,3 @@ TEST_F(HighDpi, GuideWindowPicturesAreSharp) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) // test discovery at build time, without a display
-        return RUN_ALL_TESTS();
-    QApplication application(argc, argv);
-    tovaline::installFontSubstitutions();
-    return RUN_ALL_TESTS();
-}

@@ -62,7 +62,7 @@ TEST_P(StateTable, EventLeavesTheWindowInTheExpectedState) {
     row.event(*this);
     const Expected& want = row.expected;
 
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return outerHeight() == want.height && focused() &&
                focused()->objectName() == QString::fromUtf8(want.focusName);
     })) << "height "
@@ -208,7 +208,7 @@ TEST_F(QueryBehaviourTest, EnterShowsRecordNineByteForByte) {
 TEST_F(QueryBehaviourTest, EmptySearchShowsTheMessageBoxWithoutOwnerOrIcon) {
     MessageBoxCloser closer;
     key(Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !closer.seen().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closer.seen().empty(); }));
     const SeenBox& box = closer.seen().front();
     EXPECT_EQ(box.title, QStringLiteral("内容为空"));
     EXPECT_EQ(box.text, QStringLiteral("请输入搜索内容！"));
@@ -224,7 +224,8 @@ TEST_F(QueryBehaviourTest, ClickOnTheSearchButtonWithAnEmptyBoxKeepsTheWindowExp
     deleteSearchText(*this);
     MessageBoxCloser closer;
     click(searchButton);
-    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow() && focused() == searchButton; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->isActiveWindow() && focused() == searchButton; }));
     EXPECT_EQ(outerHeight(), 215);
     EXPECT_EQ(resultColour(), kBlack);
     EXPECT_EQ(resultText(), promptText());
@@ -339,7 +340,7 @@ TEST_F(QueryBehaviourTest, TheGuideOpenedModallyGivesTheFocusBackToItsButton) {
     auto* search = window->findChild<SearchBox*>(QString::fromUtf8(kSearchBoxName));
     QTest::keyClicks(search, QStringLiteral("2013"));
     click(guide);
-    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow() && focused() == guide; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow() && focused() == guide; }));
     EXPECT_EQ(outerHeight(), 63); // the got-focus rule did not run
     EXPECT_EQ(search->text(), QStringLiteral("2013"));
 }

@@ -68,7 +68,7 @@ TEST_F(QueryLayoutTest, IsCreatedWithTheFormSizeCentredOnThePrimaryScreen) {
     createWindow(/*show=*/true, /*activate=*/false);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint centred((screen.width() - 208) / 2, (screen.height() - 214) / 2);
-    ASSERT_TRUE(waitFor([&] { return outer() == QRect(centred, QSize(208, 214)); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outer() == QRect(centred, QSize(208, 214)); }))
         << "outer " << outer().x() << "," << outer().y() << " " << outer().width() << "x"
         << outer().height();
     EXPECT_EQ(xFrameOf(window->winId()), QRect(centred, QSize(208, 214)));
@@ -138,8 +138,8 @@ TEST_F(QueryLayoutTest, HasAFixedFrameWithOnlyACloseButtonAndItsOwnTaskbarEntry)
     EXPECT_EQ(decorationBits & 0x01u, 0u) << "all decorations";
     EXPECT_EQ(decorationBits & 0x60u, 0u) << "minimise or maximise button";
     EXPECT_EQ(decorationBits & 0x08u, 0x08u) << "title";
-    ASSERT_TRUE(
-        waitFor([&] { return !xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
     const QString allowed = xProperty(window->winId(), "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << allowed.toStdString();
     EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << allowed.toStdString();

@@ -7,22 +7,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QTest>
 #include <QWindow>
 
 namespace tovaline::test {
-
-bool waitFor(const std::function<bool()>& done, int milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 MessageBoxCloser::MessageBoxCloser() {
     timer_.setInterval(20);
@@ -83,7 +72,7 @@ void QueryWindowTest::createWindow(bool show, bool activate) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     // The first focus collapses the window; the frame arrives from the window manager.
-    ASSERT_TRUE(waitFor([this] { return outer().height() == 63; }))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return outer().height() == 63; }))
         << "outer height " << outer().height();
 }
 
@@ -115,7 +104,7 @@ QRect QueryWindowTest::outer() const {
 }
 
 bool QueryWindowTest::waitForOuterHeight(int height) {
-    return waitFor([&] { return outer().height() == height; });
+    return QTest::qWaitFor([&] { return outer().height() == height; });
 }
 
 QWidget* QueryWindowTest::focused() const {

@@ -21,9 +21,6 @@
 
 namespace tovaline::test {
 
-// Processes events until `done` holds or the time is up; returns `done()`.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
-
 // What a message box looked like when it came up.
 struct SeenBox {
     QString title, text;

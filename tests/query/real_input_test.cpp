@@ -19,7 +19,8 @@ bool xdotool(const QStringList& arguments) {
     process.start(QStringLiteral("xdotool"), arguments);
     if (!process.waitForStarted(5000))
         return false;
-    waitFor([&] { return process.state() == QProcess::NotRunning; }, 20000);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000))
+        return false;
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -27,7 +28,7 @@ class RealInputTest : public QueryWindowTest {
   public:
     void typeAndEnter(const char* text) {
         ASSERT_TRUE(xdotool({"type", "--delay", "30", QString::fromLatin1(text)}));
-        ASSERT_TRUE(waitFor([&] { return searchText() == text; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return searchText() == text; }));
         ASSERT_TRUE(xdotool({"key", "Return"}));
     }
 
@@ -51,7 +52,7 @@ TEST_F(RealInputTest, TypingACodeAndEnterShowsItsRecordInBlue) {
 
 TEST_F(RealInputTest, AMissShowsTheRedNotFoundTextAndBothContactButtons) {
     typeAndEnter("abc");
-    ASSERT_TRUE(waitFor([&] { return shown(qqContactButton); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(qqContactButton); }));
     EXPECT_EQ(outerHeight(), 215);
     EXPECT_THAT(resultText().toStdString(), ::testing::HasSubstr("未查询到  abc"));
     EXPECT_EQ(resultColour(), QColor(255, 0, 0));
@@ -61,7 +62,7 @@ TEST_F(RealInputTest, AMissShowsTheRedNotFoundTextAndBothContactButtons) {
 
 TEST_F(RealInputTest, TheClearButtonEmptiesTheBoxAndCollapsesTheWindow) {
     typeAndEnter("2013022");
-    ASSERT_TRUE(waitFor([&] { return shown(clearButton); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(clearButton); }));
     clickAt(clearButton, {14, 14});
     ASSERT_TRUE(waitForOuterHeight(63));
     EXPECT_TRUE(searchText().empty());
@@ -71,17 +72,17 @@ TEST_F(RealInputTest, TheClearButtonEmptiesTheBoxAndCollapsesTheWindow) {
 
 TEST_F(RealInputTest, ComingBackFromAnotherWindowRunsTheFocusRule) {
     typeAndEnter("2013022");
-    ASSERT_TRUE(waitFor([&] { return shown(clearButton); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(clearButton); }));
     QWidget other;
     other.setWindowTitle(QStringLiteral("another application"));
     other.setGeometry(100, 100, 200, 100);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(other.winId())}));
-    ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }));
     ASSERT_TRUE(shown(clearButton));
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(window->winId())}));
-    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow() && !shown(clearButton); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow() && !shown(clearButton); }));
     EXPECT_EQ(focused(), searchBox);
     EXPECT_EQ(outerHeight(), 215);
 }
@@ -99,14 +100,14 @@ TEST_F(RealInputTest, DraggingTheBackgroundMovesTheWindow) {
         QTest::qWait(50);
     }
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(waitFor([&] { return outer().topLeft() == before + QPoint(40, 32); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outer().topLeft() == before + QPoint(40, 32); }))
         << "moved to " << outer().x() << "," << outer().y();
     EXPECT_EQ(outer().size(), QSize(208, 63));
 }
 
 TEST_F(RealInputTest, EscapeClosesTheWindow) {
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/encoding.h"
+#include "tests/support/pixels.h"
 #include "ui/widgets/byte_text_edit.h"
-#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QTest>

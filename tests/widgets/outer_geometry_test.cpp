@@ -1,5 +1,5 @@
+#include "tests/support/pixels.h"
 #include "ui/widgets/outer_geometry.h"
-#include "widget_test_support.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -74,14 +74,15 @@ class OuterGeometry : public testing::Test {
                        std::abs(seen.width() - expected.width()) <= 1 &&
                        std::abs(seen.height() - expected.height()) <= 1;
             };
-            EXPECT_TRUE(waitFor(near))
+            EXPECT_TRUE(QTest::qWaitFor(near))
                 << "frame geometry " << window_->frameGeometry().x() << ","
                 << window_->frameGeometry().y() << " " << window_->frameGeometry().width() << "x"
                 << window_->frameGeometry().height();
             return;
         }
         std::optional<QRect> seen;
-        waitFor([&] {
+        // The checks below say what differs if the wait runs out.
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] {
             seen = outerRectFromX(window_.get());
             return seen && *seen == expected && window_->frameGeometry() == expected;
         });

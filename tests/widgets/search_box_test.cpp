@@ -1,5 +1,5 @@
+#include "tests/support/pixels.h"
 #include "ui/widgets/search_box.h"
-#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -276,7 +276,7 @@ TEST_F(SearchBoxTest, ContextMenuPasteIsCutToo) {
                               box_->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(box_, &request);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
                 menu = m;

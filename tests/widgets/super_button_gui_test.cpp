@@ -1,8 +1,8 @@
 #include "assets/pictures.h"
+#include "tests/support/pixels.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/search_box.h"
 #include "ui/widgets/super_button.h"
-#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,10 +70,10 @@ TEST_F(SuperButtonOnScreen, RealPointerHoversAndLeaves) {
     focusTaker->setFocus();
     const QPoint centre = button->mapToGlobal(QPoint(20, 15));
     QCursor::setPos(centre);
-    ASSERT_TRUE(waitFor([&] { return button->isHovered(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isHovered(); }));
     EXPECT_EQ(at(drawn(button), 0, 0), silver);
     QCursor::setPos(centre + QPoint(200, 200));
-    ASSERT_TRUE(waitFor([&] { return !button->isHovered(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isHovered(); }));
     EXPECT_EQ(at(drawn(button), 0, 0), lightGrey);
 }
 
@@ -87,7 +87,7 @@ TEST_F(SuperButtonOnScreen, LongTooltipIsShownWrappedAt400Pixels) {
     button->setGeometry(10, 10, 40, 30);
     showWindow();
     QCursor::setPos(button->mapToGlobal(QPoint(20, 15)));
-    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 8000));
     EXPECT_EQ(QToolTip::text(), SuperButton::wrappedToolTip(look.toolTip));
     QWidget* tip = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -196,7 +196,7 @@ TEST_F(SuperButtonOnScreen, SearchBoxMiddleButtonPasteIsCut) {
     showWindow();
     box->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("2013022小米"), QClipboard::Selection);
-    ASSERT_TRUE(waitFor([] {
+    ASSERT_TRUE(QTest::qWaitFor([] {
         return QGuiApplication::clipboard()->text(QClipboard::Selection) ==
                QStringLiteral("2013022小米");
     }));

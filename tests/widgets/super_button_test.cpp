@@ -1,6 +1,6 @@
+#include "tests/support/pixels.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/super_button.h"
-#include "widget_test_support.h"
 
 #include <QAccessible>
 #include <QApplication>

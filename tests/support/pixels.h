@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QColor>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QImage>
-#include <QTest>
-#include <QWidget>
+// Pixels of what a widget draws, for the tests that check colours and where ink lies.
 
-#include <functional>
+#include <QColor>
+#include <QImage>
+#include <QWidget>
 
 namespace tovaline::test {
 
@@ -42,17 +39,6 @@ inline QRect inkBox(const QImage& image, const QColor& background) {
             if (QColor(image.pixel(x, y)) != background)
                 box |= QRect(x, y, 1, 1);
     return box;
-}
-
-// Processes events until `done` holds or the time is up; returns `done()`.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 } // namespace tovaline::test
