@@ -1,6 +1,7 @@
-// Launches the program and the baseline window alternately, and measures for each start the
-// time until its window is viewable at the collapsed outer size (208 x 63, frame included) and
-// its resident memory once idle; then ends it. Prints the medians and the ratios.
+// Launches the program and the two baseline windows in turn (the same window with a line edit and
+// a label of Chinese text, and the bare window), and measures for each start the time until its
+// window is viewable at the collapsed outer size (208 x 63, frame included) and its resident
+// memory once idle; then ends it. Prints the medians and the ratios to both baselines.
 //
 //   startup_bench [rounds [program [baseline]]]
 //   (10 rounds of the built tovaline and baseline by default; needs DISPLAY and a window manager)
@@ -95,8 +96,8 @@ double residentMiB(pid_t process) {
     return 0;
 }
 
-std::optional<Sample> measure(X& x, const char* program) {
-    char* argv[] = {const_cast<char*>(program), nullptr};
+std::optional<Sample> measure(X& x, const char* program, const char* argument = nullptr) {
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
     pid_t process = 0;
     const Clock::time_point start = Clock::now();
     if (posix_spawn(&process, program, nullptr, nullptr, argv, environ) != 0)
@@ -141,30 +142,41 @@ int main(int argc, char** argv) {
     x.pid = x.atom("_NET_WM_PID");
     x.frameExtents = x.atom("_NET_FRAME_EXTENTS");
 
-    std::vector<double> programTimes, programMemory, baselineTimes, baselineMemory;
+    struct Run {
+        const char* name;
+        const char* path;
+        const char* argument;
+        std::vector<double> times, memory;
+    };
+    std::vector<Run> runs = {{"tovaline", programPath, nullptr, {}, {}},
+                             {"text", baselinePath, "text", {}, {}},
+                             {"bare", baselinePath, nullptr, {}, {}}};
     // One unmeasured start of each first: the first start pays for cold caches.
-    measure(x, programPath);
-    measure(x, baselinePath);
+    for (const Run& run : runs)
+        measure(x, run.path, run.argument);
     for (int round = 0; round < rounds; ++round) {
-        for (bool program : {true, false}) {
-            const std::optional<Sample> sample = measure(x, program ? programPath : baselinePath);
+        for (Run& run : runs) {
+            const std::optional<Sample> sample = measure(x, run.path, run.argument);
             if (!sample) {
-                std::fprintf(stderr, "startup_bench: %s showed no collapsed window\n",
-                             program ? "tovaline" : "baseline");
+                std::fprintf(stderr, "startup_bench: %s showed no collapsed window\n", run.name);
                 return 1;
             }
-            (program ? programTimes : baselineTimes).push_back(sample->milliseconds);
-            (program ? programMemory : baselineMemory).push_back(sample->residentMiB);
+            run.times.push_back(sample->milliseconds);
+            run.memory.push_back(sample->residentMiB);
         }
     }
-    const double time = median(programTimes), baseTime = median(baselineTimes);
-    const double memory = median(programMemory), baseMemory = median(baselineMemory);
+    const double time = median(runs[0].times), memory = median(runs[0].memory);
     std::printf("rounds: %d (medians)\n", rounds);
-    std::printf("%-10s %12s %14s\n", "", "window (ms)", "resident (MiB)");
-    std::printf("%-10s %12.1f %14.1f\n", "tovaline", time, memory);
-    std::printf("%-10s %12.1f %14.1f\n", "baseline", baseTime, baseMemory);
-    std::printf("%-10s %12.2f %14.2f   (goal: at most 1.25)\n", "ratio", time / baseTime,
-                memory / baseMemory);
+    std::printf("%-34s %12s %14s\n", "", "window (ms)", "resident (MiB)");
+    std::printf("%-34s %12.1f %14.1f\n", "tovaline", time, memory);
+    std::printf("%-34s %12.1f %14.1f\n", "window with Chinese text", median(runs[1].times),
+                median(runs[1].memory));
+    std::printf("%-34s %12.1f %14.1f\n", "bare window", median(runs[2].times),
+                median(runs[2].memory));
+    std::printf("%-34s %12.2f %14.2f   (goal: at most 1.1)\n", "ratio to the window with text",
+                time / median(runs[1].times), memory / median(runs[1].memory));
+    std::printf("%-34s %12.2f %14.2f\n", "ratio to the bare window", time / median(runs[2].times),
+                memory / median(runs[2].memory));
     xcb_disconnect(x.connection);
     return 0;
 }
