@@ -1,3 +1,4 @@
+#include "assets/picture_file.h"
 #include "assets/pictures.h"
 
 #include <QIconEngine>
@@ -11,36 +12,29 @@ namespace tovaline::pictures {
 
 namespace {
 
-struct IconSize {
-    int side;
-    std::span<const unsigned char> (*bytes)();
-};
-
-constexpr std::array<IconSize, 6> iconSizes{{{16, applicationIcon16Png},
-                                             {32, applicationIconPng},
-                                             {48, applicationIcon48Png},
-                                             {64, applicationIcon64Png},
-                                             {128, applicationIcon128Png},
-                                             {256, applicationIcon256Png}}};
+constexpr std::array<int, 6> iconSides{16, 32, 48, 64, 128, 256};
 
 // Each size is decoded the first time it is asked for and kept for the process's lifetime.
 // QImage, not QPixmap: the cache outlives the application object, which pixmaps must not.
 const QImage& iconImage(std::size_t index) {
-    static std::array<QImage, iconSizes.size()> images;
-    static std::array<std::once_flag, iconSizes.size()> decoded;
+    static std::array<QImage, iconSides.size()> images;
+    static std::array<std::once_flag, iconSides.size()> decoded;
     std::call_once(decoded[index], [index] {
-        const int side = iconSizes[index].side;
-        images[index] = decodePng(iconSizes[index].bytes(), {side, side});
+        const int side = iconSides[index];
+        images[index] = pictureFile(
+            QStringLiteral(":/tovaline/icons/hicolor/%1x%1/apps/io.github.tovaline.Tovaline.png")
+                .arg(side),
+            {side, side});
     });
     return images[index];
 }
 
 // The smallest drawn size that is at least `side` pixels, else the largest.
 std::size_t bestIndexFor(int side) {
-    for (std::size_t i = 0; i < iconSizes.size(); ++i)
-        if (iconSizes[i].side >= side)
+    for (std::size_t i = 0; i < iconSides.size(); ++i)
+        if (iconSides[i] >= side)
             return i;
-    return iconSizes.size() - 1;
+    return iconSides.size() - 1;
 }
 
 QImage disabledLook(QImage image) {
@@ -57,7 +51,7 @@ QImage disabledLook(QImage image) {
 class ApplicationIconEngine final : public QIconEngine {
   public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min({size.width(), size.height(), iconSizes.back().side});
+        const int side = std::min({size.width(), size.height(), iconSides.back()});
         return {side, side};
     }
 

@@ -1,73 +1,84 @@
 #include "assets/pictures.h"
 
+#include <QFile>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace pic = tovaline::pictures;
 
 namespace {
 
-enum class Kind { Png, Jpeg };
+// The committed file as built in, byte for byte.
+std::vector<unsigned char> builtInBytes(const char* path) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
 
-struct Embedded {
+struct BuiltIn {
     const char* name;
-    std::span<const unsigned char> (*bytes)();
-    Kind kind;
+    const char* path;
     QSize size;
     QImage::Format format;
+    qreal ratio;
 };
 
-std::ostream& operator<<(std::ostream& os, const Embedded& e) {
-    return os << e.name;
+std::ostream& operator<<(std::ostream& os, const BuiltIn& b) {
+    return os << b.name;
 }
 
-class EmbeddedPicture : public ::testing::TestWithParam<Embedded> {};
+class BuiltInPicture : public ::testing::TestWithParam<BuiltIn> {};
 
-TEST_P(EmbeddedPicture, DecodesToItsSizeAndFormat) {
-    const Embedded& e = GetParam();
-    const auto bytes = e.bytes();
-    ASSERT_FALSE(bytes.empty());
-    const QImage image =
-        e.kind == Kind::Png ? pic::decodePng(bytes, e.size) : pic::decodeJpeg(bytes, e.size);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), e.size);
-    EXPECT_EQ(image.format(), e.format);
+TEST_P(BuiltInPicture, DecodesToItsSizeFormatAndDensity) {
+    const BuiltIn& b = GetParam();
+    const QImage image(QString::fromUtf8(b.path));
+    ASSERT_FALSE(image.isNull()) << b.path;
+    EXPECT_EQ(image.size(), b.size);
+    EXPECT_EQ(image.format(), b.format);
+    EXPECT_EQ(image.devicePixelRatio(), b.ratio);
 }
+
+#define ICON(side)                                                                                 \
+    ":/tovaline/icons/hicolor/" #side "x" #side "/apps/io.github.tovaline.Tovaline.png"
+#define PICTURE(file) ":/tovaline/pictures/" file
 
 INSTANTIATE_TEST_SUITE_P(
-    All, EmbeddedPicture,
+    All, BuiltInPicture,
     ::testing::Values(
-        Embedded{"icon16", pic::applicationIcon16Png, Kind::Png, {16, 16}, QImage::Format_ARGB32},
-        Embedded{"icon32", pic::applicationIconPng, Kind::Png, {32, 32}, QImage::Format_ARGB32},
-        Embedded{"icon48", pic::applicationIcon48Png, Kind::Png, {48, 48}, QImage::Format_ARGB32},
-        Embedded{"icon64", pic::applicationIcon64Png, Kind::Png, {64, 64}, QImage::Format_ARGB32},
-        Embedded{
-            "icon128", pic::applicationIcon128Png, Kind::Png, {128, 128}, QImage::Format_ARGB32},
-        Embedded{
-            "icon256", pic::applicationIcon256Png, Kind::Png, {256, 256}, QImage::Format_ARGB32},
-        Embedded{
-            "magnifierLight", pic::magnifierLightPng, Kind::Png, {23, 24}, QImage::Format_ARGB32},
-        Embedded{"magnifierLight2x",
-                 pic::magnifierLight2xPng,
-                 Kind::Png,
-                 {46, 48},
-                 QImage::Format_ARGB32},
-        Embedded{
-            "magnifierDark", pic::magnifierDarkPng, Kind::Png, {24, 24}, QImage::Format_ARGB32},
-        Embedded{
-            "magnifierDark2x", pic::magnifierDark2xPng, Kind::Png, {48, 48}, QImage::Format_ARGB32},
-        Embedded{"imeiCard", pic::imeiCardPng, Kind::Png, {299, 373}, QImage::Format_RGB32},
-        Embedded{"imeiCard2x", pic::imeiCard2xPng, Kind::Png, {598, 746}, QImage::Format_RGB32},
-        Embedded{
-            "stickerPhotos", pic::stickerPhotosJpeg, Kind::Jpeg, {762, 419}, QImage::Format_RGB32},
-        Embedded{"stickerPhotos2x",
-                 pic::stickerPhotos2xJpeg,
-                 Kind::Jpeg,
-                 {1524, 838},
-                 QImage::Format_RGB32}),
+        BuiltIn{"icon16", ICON(16), {16, 16}, QImage::Format_ARGB32, 1},
+        BuiltIn{"icon32", ICON(32), {32, 32}, QImage::Format_ARGB32, 1},
+        BuiltIn{"icon48", ICON(48), {48, 48}, QImage::Format_ARGB32, 1},
+        BuiltIn{"icon64", ICON(64), {64, 64}, QImage::Format_ARGB32, 1},
+        BuiltIn{"icon128", ICON(128), {128, 128}, QImage::Format_ARGB32, 1},
+        BuiltIn{"icon256", ICON(256), {256, 256}, QImage::Format_ARGB32, 1},
+        BuiltIn{
+            "magnifierLight", PICTURE("magnifier-light.png"), {23, 24}, QImage::Format_ARGB32, 1},
+        BuiltIn{"magnifierLight2x",
+                PICTURE("magnifier-light@2x.png"),
+                {46, 48},
+                QImage::Format_ARGB32,
+                2},
+        BuiltIn{"magnifierDark", PICTURE("magnifier-dark.png"), {24, 24}, QImage::Format_ARGB32, 1},
+        BuiltIn{"magnifierDark2x",
+                PICTURE("magnifier-dark@2x.png"),
+                {48, 48},
+                QImage::Format_ARGB32,
+                2},
+        BuiltIn{"imeiCard", PICTURE("imei-card.png"), {299, 373}, QImage::Format_RGB32, 1},
+        BuiltIn{"imeiCard2x", PICTURE("imei-card@2x.png"), {598, 746}, QImage::Format_RGB32, 2},
+        BuiltIn{
+            "stickerPhotos", PICTURE("sticker-photos.jpg"), {762, 419}, QImage::Format_RGB32, 1},
+        BuiltIn{"stickerPhotos2x",
+                PICTURE("sticker-photos@2x.jpg"),
+                {1524, 838},
+                QImage::Format_RGB32,
+                2}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReadyPictures, HaveTheirLogicalSizes) {
@@ -163,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The file form the guide window relies on: a baseline JPEG stating 96 dpi, and a PNG
 // without alpha.
 TEST(GuidePictures, StickerPhotosAreBaselineJpegAt96Dpi) {
-    const auto b = pic::stickerPhotosJpeg();
+    const auto b = builtInBytes(PICTURE("sticker-photos.jpg"));
     ASSERT_GT(b.size(), 20u);
     // SOI, then the JFIF APP0 segment with units 1 (dots per inch) and 96 x 96.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()) + 6, 5),
@@ -187,7 +198,7 @@ TEST(GuidePictures, StickerPhotosAreBaselineJpegAt96Dpi) {
 }
 
 TEST(GuidePictures, ImeiCardIsTrueColourWithoutAlpha) {
-    const auto b = pic::imeiCardPng();
+    const auto b = builtInBytes(PICTURE("imei-card.png"));
     ASSERT_GT(b.size(), 26u);
     EXPECT_EQ(b[24], 8); // bit depth
     EXPECT_EQ(b[25], 2); // colour type: RGB
