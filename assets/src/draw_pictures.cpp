@@ -1,6 +1,7 @@
-// Renders every picture of the program into the assets folder:
-//   tovaline-draw-pictures <assets folder>
-// The rendered files are committed; the build embeds them and never runs this tool.
+// Renders every picture of the program into the assets folder, and the Windows icon file:
+//   tovaline-draw-pictures <assets folder> [<Windows .ico file>]
+// The rendered files are committed; the build puts them into the binaries and never runs this
+// tool.
 
 #include "image_files.h"
 #include "large_pictures.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QTextStream>
 
 #include <cstdio>
@@ -39,8 +41,8 @@ int main(int argc, char** argv) {
     // Text needs a QGuiApplication for its fonts; no window is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <assets folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <assets folder> [<Windows .ico file>]\n", argv[0]);
         return 2;
     }
     const QDir assets(QString::fromLocal8Bit(argv[1]));
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
         check(writeJpeg(path, drawStickerPhotos(1), 90, 96), path);
         const QString path2x = assets.filePath("pictures/sticker-photos@2x.jpg");
         check(writeJpeg(path2x, drawStickerPhotos(2), 85, 192), path2x);
+    }
+    if (argc == 3) {
+        // One 32 x 32 32-bit image with its mask (Qt's ico writer), the form every Windows
+        // version and resource compiler reads; the same pixels as the 32-pixel PNG.
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        QImageWriter writer(path, "ico");
+        check(writer.write(drawApplicationIcon(32).convertToFormat(QImage::Format_ARGB32)), path);
     }
     return ok ? 0 : 1;
 }

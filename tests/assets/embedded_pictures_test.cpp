@@ -1,6 +1,7 @@
 #include "assets/pictures.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,22 @@ TEST(GuidePictures, StickerPhotosAreWhiteAroundTheScenes) {
         const QRgb c = photos.pixel(p);
         EXPECT_GE(std::min({qRed(c), qGreen(c), qBlue(c)}), 245) << p.x() << "," << p.y();
     }
+}
+
+// The .ico is committed (the drawing program writes it with Qt's ico writer); it must hold the
+// application icon as it is drawn now: one 32 x 32 image with the PNG's pixels, alpha included.
+TEST(WindowsIcon, HoldsTheCurrent32PixelIcon) {
+    QImageReader reader(QStringLiteral(TOVALINE_WINDOWS_ICON), "ico");
+    EXPECT_EQ(reader.imageCount(), 1);
+    const QImage ico = reader.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage png = QImage(QStringLiteral(ICON(32))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(ico.size(), QSize(32, 32)) << reader.errorString().toStdString();
+    ASSERT_EQ(png.size(), QSize(32, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(ico.pixel(x, y), png.pixel(x, y))
+                << x << "," << y
+                << ": rebuild app/windows/tovaline.ico with tovaline-draw-pictures";
 }
 
 } // namespace

@@ -133,19 +133,6 @@ def check_manifest(entries, architecture, tag):
         check(absent not in text, f"{tag}: the manifest must not declare {absent}")
 
 
-def check_ico_is_current(source_dir, ico):
-    """The .ico is committed; it must hold the application icon as it is drawn now."""
-    sys.dont_write_bytecode = True  # keep the source tree clean
-    sys.path.insert(0, os.path.join(source_dir, "app", "windows"))
-    import make_ico
-    png = os.path.join(source_dir, "assets", "icons", "hicolor", "32x32", "apps",
-                       "io.github.tovaline.Tovaline.png")
-    expected = make_ico.ico_bytes(*make_ico.read_rgba_png(png))
-    check(open(ico, "rb").read() == expected,
-          "app/windows/tovaline.ico is not the current 32 x 32 icon; rebuild it with "
-          "app/windows/make_ico.py")
-
-
 def main():
     windres, source_dir, work = sys.argv[1:4]
     if not shutil.which(windres):
@@ -154,7 +141,6 @@ def main():
     os.makedirs(work, exist_ok=True)
     script = os.path.join(source_dir, "app", "windows", "tovaline.rc")
     ico = os.path.join(source_dir, "app", "windows", "tovaline.ico")
-    check_ico_is_current(source_dir, ico)
     for tag, defines, architecture in (("32-bit", [], "x86"),
                                        ("64-bit", ["TOVALINE_64BIT_MANIFEST"], "*")):
         entries, dump = compile_script(windres, script, work, defines, tag)
