@@ -14,8 +14,8 @@
 namespace tovaline {
 namespace {
 
-using testing::readable;
-using testing::toGbk;
+using test::readable;
+using test::toGbk;
 
 struct Record {
     const char* code;

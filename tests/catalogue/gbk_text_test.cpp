@@ -15,8 +15,8 @@ namespace tovaline {
 namespace {
 
 using gbk::Case;
-using testing::readable;
-using testing::toGbk;
+using test::readable;
+using test::toGbk;
 
 // "型：" is D0 CD A3 BA: "停" (CD A3) sits across the two characters and must not be found.
 const std::string kModelColon = toGbk("型：");

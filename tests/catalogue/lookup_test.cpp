@@ -17,8 +17,8 @@
 namespace tovaline {
 namespace {
 
-using testing::readable;
-using testing::toGbk;
+using test::readable;
+using test::toGbk;
 
 constexpr std::uint32_t kBlue = 0xFF0000, kRed = 0x0000FF, kBlack = 0x000000;
 
@@ -311,7 +311,7 @@ class BrokenRecord : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenRecord, EndsInTheCode1Report) {
     const BrokenCase& c = GetParam();
     const std::string catalogue = toGbk(c.catalogue), searchText = toGbk(c.search);
-    const auto report = testing::expectReport([&] { lookup(searchText, catalogue); });
+    const auto report = test::expectReport([&] { lookup(searchText, catalogue); });
     EXPECT_EQ(report.code, 1);
     EXPECT_EQ(
         readable(report.gbkBoxText),
@@ -363,17 +363,17 @@ TEST(Lookup, AgreesWithSplittingAndSearchingInOrder) {
                     for (char& c : piece)
                         if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
                             c ^= 0x20;
-                testing::ReportCatcher catcher; // a piece holding CR LF may format a TAB element
+                test::ReportCatcher catcher; // a piece holding CR LF may format a TAB element
                 std::vector<Effect> fast, plain;
                 int fastReport = 0, plainReport = 0;
                 try {
                     fast = lookup(piece, catalogue);
-                } catch (const testing::RuntimeErrorReport& r) {
+                } catch (const test::RuntimeErrorReport& r) {
                     fastReport = r.code;
                 }
                 try {
                     plain = reference::lookup(piece, catalogue);
-                } catch (const testing::RuntimeErrorReport& r) {
+                } catch (const test::RuntimeErrorReport& r) {
                     plainReport = r.code;
                 }
                 ASSERT_EQ(fastReport, plainReport) << readable(piece);

@@ -12,8 +12,8 @@
 namespace tovaline {
 namespace {
 
-using testing::readable;
-using testing::toGbk;
+using test::readable;
+using test::toGbk;
 
 struct BoxTextCase {
     const char* name;
@@ -67,12 +67,12 @@ class IndexCheck : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(IndexCheck, PassesOrReports) {
     const IndexCase& c = GetParam();
-    testing::ReportCatcher catcher;
+    test::ReportCatcher catcher;
     int code = 0;
     std::string text;
     try {
         checkIndex(c.index, c.count);
-    } catch (const testing::RuntimeErrorReport& report) {
+    } catch (const test::RuntimeErrorReport& report) {
         code = report.code;
         text = report.gbkBoxText;
     }
@@ -95,14 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndexCheck,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RuntimeError, OutOfMemoryNamesTheByteCountWithoutACode) {
-    const auto report = testing::expectReport([] { raiseOutOfMemory(5504); });
+    const auto report = test::expectReport([] { raiseOutOfMemory(5504); });
     EXPECT_EQ(report.code, 0);
     EXPECT_EQ(readable(report.gbkBoxText),
               readable(toGbk("运行时出错!\r\n\r\n错误信息：分配 5504 字节内存失败!\r\n")));
 }
 
 TEST(RuntimeError, BlocksTheHandlersFromTheFirstReportOn) {
-    testing::expectReport([] { raiseRuntimeError(1, text::kIndexTooLargeMessage); });
+    test::expectReport([] { raiseRuntimeError(1, text::kIndexTooLargeMessage); });
     EXPECT_TRUE(handlersBlocked());
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovaline::testing {
+namespace tovaline::test {
 
 // GBK bytes of a UTF-8 literal, converted by iconv (not by the code under test's tables).
 inline std::string toGbk(std::string_view utf8) {
@@ -73,7 +73,7 @@ template <typename F> RuntimeErrorReport expectReport(F&& f) {
     return {-1, {}};
 }
 
-} // namespace tovaline::testing
+} // namespace tovaline::test
 
 namespace tovaline {
 
@@ -86,12 +86,12 @@ inline std::ostream& operator<<(std::ostream& os, const Effect& effect) {
             else if constexpr (std::is_same_v<T, SetColour>)
                 os << "colour 0x" << std::hex << e.bgr << std::dec;
             else if constexpr (std::is_same_v<T, SetText>)
-                os << "text \"" << testing::readable(e.gbk) << '"';
+                os << "text \"" << test::readable(e.gbk) << '"';
             else if constexpr (std::is_same_v<T, SetVisible>)
                 os << (e.shown ? "show " : "hide ") << formName(e.button);
             else
-                os << "message \"" << testing::readable(e.gbkText) << "\" / \""
-                   << testing::readable(e.gbkTitle) << '"';
+                os << "message \"" << test::readable(e.gbkText) << "\" / \""
+                   << test::readable(e.gbkTitle) << '"';
         },
         effect);
     return os;
