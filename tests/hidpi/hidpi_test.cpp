@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +365,10 @@ TEST_F(HighDpi, SearchButtonMagnifierIsSharp) {
     ASSERT_NE(button, nullptr);
     const QImage art1x = pictures::magnifierLight(), art2x = pictures::magnifierLight2x();
     ASSERT_FALSE(art1x.isNull() || art2x.isNull());
+    // The pointer, wherever an earlier test left it, must not rest on the button: under it the
+    // button shows its dark hover magnifier.
+    QCursor::setPos(window->screen()->geometry().bottomRight());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->underMouse(); }));
     // No caption: the 23 x 24 picture is centred in the 40 x 30 button.
     const QRectF place((40 - 23) / 2, (30 - 24) / 2, 23, 24);
     expectRightArt(checkPicture(button, place, art1x, art2x, QColor(0xEC, 0xEC, 0xEC), true),
