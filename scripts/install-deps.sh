@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build, run and test Tovaline4.0.
-#   build:   compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), libpng, zlib, libjpeg-turbo,
+#   build:   compiler, CMake, Ninja, Qt 6 (Widgets, WebEngine), libpng, zlib, libjpeg-turbo (for the
+#            program that draws the pictures),
 #            scdoc for the manual pages, Qt's Chinese translations for the message boxes' buttons
 #   fonts:   Noto CJK and WenQuanYi Micro Hei, so Chinese text never shows as boxes
 #   test:    GoogleTest, Google Benchmark, clang with libFuzzer and sanitizers, Xvfb, openbox,

@@ -1,13 +1,41 @@
 #include "app/desktop/guide_process.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QWidget>
 
+#include <functional>
+
 namespace tovaline {
+namespace {
+
+// Runs `check` when a key or a mouse button is pressed anywhere in `window`.
+class InputWhileWaiting : public QObject {
+  public:
+    InputWhileWaiting(QWidget* window, std::function<void()> check)
+        : window_(window), check_(std::move(check)) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+            watched->isWidgetType() && window_ &&
+            static_cast<QWidget*>(watched)->window() == window_)
+            check_();
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    std::function<void()> check_;
+};
+
+} // namespace
 
 void runGuideProcess(QWidget* callerWindow) {
     static bool running = false;
@@ -46,6 +74,25 @@ void runGuideProcess(QWidget* callerWindow) {
         if (error == QProcess::FailedToStart)
             loop.quit();
     });
+    // The window system may hand the keyboard back to this window, and a key with it, before the
+    // helper's word has been read: a key or click that reaches the waiting window first checks
+    // for that word, so that it is not lost on a window still disabled.
+    bool givenBack = false;
+    const auto giveBack = [&] {
+        if (givenBack || !caller)
+            return;
+        givenBack = true;
+        caller->setEnabled(true);
+        if (focus && focus->isEnabled() && !focus->isHidden())
+            focus->setFocus(Qt::OtherFocusReason);
+    };
+    InputWhileWaiting early(caller, [&] {
+        if (guide->bytesAvailable() > 0 || guide->waitForReadyRead(0)) {
+            giveBack();
+            loop.quit();
+        }
+    });
+
     guide->start();
     if (guide->state() != QProcess::NotRunning)
         loop.exec();
@@ -53,10 +100,8 @@ void runGuideProcess(QWidget* callerWindow) {
     running = false;
     if (!caller)
         return;
-    caller->setEnabled(true);
+    giveBack();
     caller->activateWindow();
-    if (focus && focus->isEnabled() && !focus->isHidden())
-        focus->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tovaline

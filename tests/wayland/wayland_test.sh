@@ -322,8 +322,8 @@ click_at $((qx + 16)) $((qy + 19))
 wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window did not open"; }
 wait_for renderer_running "$pid" || { descendants "$pid"; fail "Wayland: Qt WebEngine runs no renderer"; }
 # The web view comes once the window is on screen, and there Qt builds the window again to
-# compose it with OpenGL. A click on the toggle of a window that has just gone does nothing, so
-# it is made again on the window that replaced it.
+# compose it with OpenGL. A click on the toggle of a window that has just gone, or is just being
+# built again, does nothing; as a person would, the test clicks again when nothing happened.
 page_now_on_screen() {
   local x y
   read -r _ x y <<<"$(view_of 非官方数据)"
@@ -334,10 +334,9 @@ for _ in 1 2 3; do
   read -r guide gx gy <<<"$(view_of 非官方数据)"
   click_at $((gx + 656)) $((gy + 23))
   within 10 page_now_on_screen && break
-  [[ $(view_of 非官方数据) != "$guide $gx $gy" ]] ||
-    fail "Wayland: the page is not on screen: $(frame_colour "$gx" "$gy") in the frame"
+  echo "Wayland: nothing after the click ($(frame_colour "$gx" "$gy") in the frame); again"
 done
-page_now_on_screen || fail "Wayland: the page is not on screen"
+page_now_on_screen || fail "Wayland: the page is not on screen: $(frame_colour "$gx" "$gy") in the frame"
 read -r guide gx gy <<<"$(view_of 非官方数据)"
 echo "Wayland: web view shows the page"
 wait_for has_keyboard "$guide" "$(guide_client)" || { keyboard_log; fail "Wayland: the guide window does not get the keyboard"; }
