@@ -89,8 +89,7 @@ TEST_P(CropRoad, FrameShowsExactlyTheCropOfThePage) {
     ASSERT_TRUE(waitUntil([&] { return web.requested("/report?painted"); }))
         << "the page was not painted";
     std::string why;
-    EXPECT_TRUE(
-        waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); }, 10s))
+    EXPECT_TRUE(waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); }))
         << why;
     // The IMEI picture lies above the page.
     clickGuide(guide::pictureToggle);
@@ -293,8 +292,7 @@ TEST_F(ProgramTest, OfflineNoticeThenRetryShowsThePage) {
     clickGuide(guide::retryButton);
     ASSERT_TRUE(waitUntil([&] { return web.requested("/report?painted"); }));
     std::string why;
-    EXPECT_TRUE(
-        waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); }, 10s))
+    EXPECT_TRUE(waitUntil([&] { return showsExactCrop(screen.grabClient(guideWindow()), &why); }))
         << why;
     pressKeys("Escape");
     EXPECT_EQ(quit(), 0);
