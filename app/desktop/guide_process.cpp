@@ -45,16 +45,10 @@ void runGuideProcess(QWidget* callerWindow) {
     // The program may end while the guide is open (its window closed by the window manager).
     const QPointer<QWidget> caller = callerWindow;
 
-    // Read before disabling: disabling takes the focus away from the control that has it.
-    const QPointer<QWidget> focus = caller->focusWidget();
     // Owned by the application: after its window has closed, the helper may take a moment to
     // shut the web engine down, and it is left to end by itself.
     auto* guide = new QProcess(qApp);
     QObject::connect(guide, &QProcess::finished, guide, &QObject::deleteLater);
-    QObject::connect(guide, &QProcess::errorOccurred, guide, [guide](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            guide->deleteLater();
-    });
     // Standard input stays a pipe that this process never writes to: when this process ends,
     // however it ends, the helper reads the end of it and ends too.
     guide->setInputChannelMode(QProcess::ManagedInputChannel);
@@ -71,20 +65,18 @@ void runGuideProcess(QWidget* callerWindow) {
     QObject::connect(guide, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
     QObject::connect(guide, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(guide, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+        if (error == QProcess::FailedToStart) {
+            guide->deleteLater();
             loop.quit();
+        }
     });
     // The window system may hand the keyboard back to this window, and a key with it, before the
     // helper's word has been read: a key or click that reaches the waiting window first checks
     // for that word, so that it is not lost on a window still disabled.
-    bool givenBack = false;
+    // The window itself gives the focus back to the control that had it when it is active again.
     const auto giveBack = [&] {
-        if (givenBack || !caller)
-            return;
-        givenBack = true;
-        caller->setEnabled(true);
-        if (focus && focus->isEnabled() && !focus->isHidden())
-            focus->setFocus(Qt::OtherFocusReason);
+        if (caller)
+            caller->setEnabled(true);
     };
     InputWhileWaiting early(caller, [&] {
         if (guide->bytesAvailable() > 0 || guide->waitForReadyRead(0)) {

@@ -213,6 +213,15 @@ renderer_running() {
   return 1
 }
 
+# After Esc in its window: the program ends, with status 0. $1 names the run.
+ends_cleanly() {
+  local status=0
+  wait_for eval '! alive "$pid"' || fail "$1: the program still runs after Esc in its window"
+  wait "$pid" || status=$?
+  program_pid=
+  ((status == 0)) || { show_logs; fail "$1: the program ended with status $status"; }
+}
+
 # --- 1. Both displays: X11 through XWayland ---------------------------------------------------------
 started=$(date +%s%N)
 DISPLAY=$xdisplay "$program" >"$work/program-x11.log" 2>&1 &
@@ -243,11 +252,7 @@ press_escape_in "$guide"
 wait_for gone "$guide" || fail "Esc did not close the guide window"
 viewable "$query" || fail "the query window went with the guide window"
 press_escape_in "$query"
-wait_for eval '! alive "$pid"' || fail "the program still runs after Esc in its window"
-status=0
-wait "$pid" || status=$?
-program_pid=
-((status == 0)) || { show_logs; fail "the program ended with status $status"; }
+ends_cleanly "X11"
 echo "X11 run: $((($(date +%s%N) - started) / 1000000)) ms"
 
 # --- 2. and 3. Wayland ---------------------------------------------------------------------------
@@ -346,11 +351,7 @@ alive "$pid" || { show_logs; fail "Wayland: the program ended with the guide win
 click_at $((qx + 60)) $((qy + 15)) # the search box
 wait_for has_keyboard "$query" || { keyboard_log; fail "Wayland: the query window does not get the keyboard"; }
 host_input key Escape
-wait_for eval '! alive "$pid"' || fail "Wayland: the program still runs after Esc in its window"
-status=0
-wait "$pid" || status=$?
-program_pid=
-((status == 0)) || { show_logs; fail "Wayland: the program ended with status $status"; }
+ends_cleanly "Wayland"
 echo "Wayland run: $((($(date +%s%N) - started) / 1000000)) ms"
 
 # 3. Both displays, and the user names Wayland.

@@ -119,6 +119,12 @@ bool QueryWindow::event(QEvent* event) {
         // last is the one to give it back to.
         savedFocus_ = focusWidget() ? focusWidget() : focusedControl_.data();
         break;
+    case QEvent::EnabledChange:
+        // Enabled again after waiting for the guide window while still active (the guide never
+        // got as far as taking the activation): disabling took the focus, so it is given back.
+        if (isEnabled() && isActiveWindow() && !focusWidget() && canTakeFocus(focusedControl_))
+            focusedControl_->setFocus(Qt::ActiveWindowFocusReason);
+        break;
     case QEvent::WindowActivate: {
         QWidget* target = canTakeFocus(savedFocus_) ? savedFocus_.data() : firstFocusableControl();
         savedFocus_ = nullptr;

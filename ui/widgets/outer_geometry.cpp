@@ -11,10 +11,11 @@
 #include <optional>
 
 #ifdef TOVALINE_HAVE_XCB
+#include "ui/widgets/x11_atom.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #endif
 
 namespace tovaline {
@@ -101,20 +102,10 @@ class OuterGeometryKeeper : public QObject {
 };
 
 #ifdef TOVALINE_HAVE_XCB
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
 
 bool windowManagerTellsFrameExtents(xcb_connection_t* connection) {
-    const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = internX11Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t extents = internX11Atom(connection, "_NET_FRAME_EXTENTS");
     if (supported == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
