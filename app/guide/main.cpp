@@ -11,7 +11,6 @@
 // it. "closed" on standard output says that the window has closed.
 
 #include "ui/guide/guide_window.h"
-#include "ui/guide/quiet_web_engine_load.h"
 #include "ui/guide/web_view_factory.h"
 #include "ui/widgets/fonts.h"
 
@@ -38,16 +37,35 @@ QUrl imeiLookupAddress() {
     return QUrl(QStringLiteral("https://www.mi.com/service/imei"));
 }
 
+// Qt WebEngine checks, when its library is loaded into a running application, that the global
+// share OpenGL context already exists, and warns if not. The web module creates that context
+// itself before its first web view; the warning cannot know that.
+QtMessageHandler previousHandler = nullptr;
+
+void quietWebEngineLoad(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+WebViewFactory loadWebModule() {
+    previousHandler = qInstallMessageHandler(quietWebEngineLoad);
+    QLibrary library(QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/tovaline-guide-web"));
+    const auto factory =
+        reinterpret_cast<WebViewFactory>(library.resolve(TOVALINE_GUIDE_WEB_ENTRY));
+    qInstallMessageHandler(previousHandler);
+    return factory; // the library stays loaded for the rest of the run
+}
+
 // Everything that links Qt WebEngine is a module of its own, loaded once the window is on
 // screen: loading Qt WebEngine takes tens of milliseconds, and the instructions need none of it.
 // A module that cannot be loaded means no web view, which is not reported.
 QWidget* webViewFromModule(QWidget* parent, const QRect& geometry, const QUrl& address,
                            const WebLoadReport& report) {
-    static const WebViewFactory factory = loadWithoutWebEngineWarning([] {
-        QLibrary library(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/tovaline-guide-web"));
-        return reinterpret_cast<WebViewFactory>(library.resolve(TOVALINE_GUIDE_WEB_ENTRY));
-    });
+    static const WebViewFactory factory = loadWebModule();
     return factory ? factory(parent, geometry, address, report) : nullptr;
 }
 
