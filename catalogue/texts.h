@@ -1,79 +1,42 @@
 #pragma once
 
-// The program's own fixed texts, as the GBK bytes it shows, each with its text above it (CR LF
-// written \r\n). The tests convert the same texts with iconv and compare byte for byte, so
-// the escapes and their readable form cannot drift apart.
+// The program's own fixed texts, as the GBK bytes it shows. Their readable UTF-8 source is
+// texts.utf8.txt beside this file; the build converts it (tools/embed_gbk.cpp). CR LF is
+// written \r\n there.
 
 #include <string_view>
 
 namespace tovaline::text {
 
-// \r\n请输入小米手机设备型号点击搜索\r\n\r\n比如小米手机的型号：2013022\r\n\r\n也可搜索机型关键字查询\r\n\r\n查询内容仅供参考，请以实际机型为准！
-inline constexpr std::string_view kPromptText =
-    "\r\n\xC7\xEB\xCA\xE4\xC8\xEB\xD0\xA1\xC3\xD7\xCA\xD6\xBB\xFA\xC9\xE8\xB1\xB8\xD0\xCD\xBA\xC5"
-    "\xB5\xE3\xBB\xF7\xCB\xD1\xCB\xF7\r\n\r\n\xB1\xC8\xC8\xE7\xD0\xA1\xC3\xD7\xCA\xD6\xBB\xFA\xB5"
-    "\xC4\xD0\xCD\xBA\xC5\xA3\xBA"
-    "2013022\r\n\r\n\xD2\xB2\xBF\xC9\xCB\xD1\xCB\xF7\xBB\xFA\xD0\xCD\xB9\xD8\xBC\xFC\xD7\xD6\xB2"
-    "\xE9\xD1\xAF\r\n\r\n\xB2\xE9\xD1\xAF\xC4\xDA\xC8\xDD\xBD\xF6\xB9\xA9\xB2\xCE\xBF\xBC\xA3\xAC"
-    "\xC7\xEB\xD2\xD4\xCA\xB5\xBC\xCA\xBB\xFA\xD0\xCD\xCE\xAA\xD7\xBC\xA3\xA1";
-// \r\n未查询到 and two spaces
-inline constexpr std::string_view kNotFoundHead = "\r\n\xCE\xB4\xB2\xE9\xD1\xAF\xB5\xBD  ";
-// \r\n\r\n请仔细核对输入内容！\r\n\r\n若确认输入无误，即本程序未收录此设备型号\r\n\r\n请联系作者
-// QQ：\r\n\r\n或：
-inline constexpr std::string_view kNotFoundTail =
-    "\r\n\r\n\xC7\xEB\xD7\xD0\xCF\xB8\xBA\xCB\xB6\xD4\xCA\xE4\xC8\xEB\xC4\xDA\xC8\xDD\xA3\xA1\r\n\r"
-    "\n\xC8\xF4\xC8\xB7\xC8\xCF\xCA\xE4\xC8\xEB\xCE\xDE\xCE\xF3\xA3\xAC\xBC\xB4\xB1\xBE\xB3\xCC\xD0"
-    "\xF2\xCE\xB4\xCA\xD5\xC2\xBC\xB4\xCB\xC9\xE8\xB1\xB8\xD0\xCD\xBA\xC5\r\n\r\n\xC7\xEB\xC1\xAA"
-    "\xCF\xB5\xD7\xF7\xD5\xDF QQ\xA3\xBA\r\n\r\n\xBB\xF2\xA3\xBA";
-// \r\n设备型号：
-inline constexpr std::string_view kResultCode = "\r\n\xC9\xE8\xB1\xB8\xD0\xCD\xBA\xC5\xA3\xBA";
-// \r\n\r\n机型：
-inline constexpr std::string_view kResultModel = "\r\n\r\n\xBB\xFA\xD0\xCD\xA3\xBA";
-// \r\n\r\nCPU：
-inline constexpr std::string_view kResultCpu = "\r\n\r\nCPU\xA3\xBA";
-// \r\n\r\n线刷：
-inline constexpr std::string_view kResultFlashing = "\r\n\r\n\xCF\xDF\xCB\xA2\xA3\xBA";
-// \r\n\r\n查询内容仅供参考，实际机型以包装盒标注为准。
-inline constexpr std::string_view kResultFooter =
-    "\r\n\r\n\xB2\xE9\xD1\xAF\xC4\xDA\xC8\xDD\xBD\xF6\xB9\xA9\xB2\xCE\xBF\xBC\xA3\xAC\xCA\xB5\xBC"
-    "\xCA\xBB\xFA\xD0\xCD\xD2\xD4\xB0\xFC\xD7\xB0\xBA\xD0\xB1\xEA\xD7\xA2\xCE\xAA\xD7\xBC\xA1\xA3";
-// 机型：
-inline constexpr std::string_view kModelLabel = "\xBB\xFA\xD0\xCD\xA3\xBA";
-// 设备型号：
-inline constexpr std::string_view kDeviceModelLabel = "\xC9\xE8\xB1\xB8\xD0\xCD\xBA\xC5\xA3\xBA";
-// CPU：
-inline constexpr std::string_view kCpuLabel = "CPU\xA3\xBA";
-// 线刷：
-inline constexpr std::string_view kFlashingLabel = "\xCF\xDF\xCB\xA2\xA3\xBA";
-// 请输入搜索内容！
-inline constexpr std::string_view kEmptySearchMessage =
-    "\xC7\xEB\xCA\xE4\xC8\xEB\xCB\xD1\xCB\xF7\xC4\xDA\xC8\xDD\xA3\xA1";
-// 内容为空
-inline constexpr std::string_view kEmptySearchTitle = "\xC4\xDA\xC8\xDD\xCE\xAA\xBF\xD5";
-// 错误
-inline constexpr std::string_view kErrorCaption = "\xB4\xED\xCE\xF3";
-// 运行时出错!\r\n\r\n
-inline constexpr std::string_view kErrorHead = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n";
-// 错误代码：
-inline constexpr std::string_view kErrorCodeLabel = "\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA";
-// 错误信息：
-inline constexpr std::string_view kErrorMessageLabel = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";
-// 数组成员引用下标超出定义范围
-inline constexpr std::string_view kIndexTooLargeMessage =
-    "\xCA\xFD\xD7\xE9\xB3\xC9\xD4\xB1\xD2\xFD\xD3\xC3\xCF\xC2\xB1\xEA\xB3\xAC\xB3\xF6\xB6\xA8\xD2"
-    "\xE5\xB7\xB6\xCE\xA7";
-// 数组成员引用下标必须大于等于1
-inline constexpr std::string_view kIndexTooSmallMessage =
-    "\xCA\xFD\xD7\xE9\xB3\xC9\xD4\xB1\xD2\xFD\xD3\xC3\xCF\xC2\xB1\xEA\xB1\xD8\xD0\xEB\xB4\xF3\xD3"
-    "\xDA\xB5\xC8\xD3\xDA"
-    "1";
-// 载入启动窗口失败
-inline constexpr std::string_view kStartWindowFailedMessage =
-    "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";
-// 分配 and a space
-inline constexpr std::string_view kOutOfMemoryBefore = "\xB7\xD6\xC5\xE4 ";
-//  字节内存失败!
-inline constexpr std::string_view kOutOfMemoryAfter =
-    " \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
+// The query window's text box.
+extern const std::string_view kPromptText;
+extern const std::string_view kNotFoundHead; // before the searched text
+extern const std::string_view kNotFoundTail; // after it
+extern const std::string_view kResultCode;
+extern const std::string_view kResultModel;
+extern const std::string_view kResultCpu;
+extern const std::string_view kResultFlashing;
+extern const std::string_view kResultFooter;
+
+// The field labels inside a catalogue entry.
+extern const std::string_view kModelLabel;
+extern const std::string_view kDeviceModelLabel;
+extern const std::string_view kCpuLabel;
+extern const std::string_view kFlashingLabel;
+
+// The message box for an empty search.
+extern const std::string_view kEmptySearchMessage;
+extern const std::string_view kEmptySearchTitle;
+
+// The run-time error report.
+extern const std::string_view kErrorCaption;
+extern const std::string_view kErrorHead;
+extern const std::string_view kErrorCodeLabel;
+extern const std::string_view kErrorMessageLabel;
+extern const std::string_view kIndexTooLargeMessage;
+extern const std::string_view kIndexTooSmallMessage;
+extern const std::string_view kStartWindowFailedMessage;
+extern const std::string_view kOutOfMemoryBefore; // before the number of bytes
+extern const std::string_view kOutOfMemoryAfter;  // after it
 
 } // namespace tovaline::text

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tovaline {
@@ -125,58 +126,62 @@ TEST(RuntimeErrorDeathTest, OutOfMemoryWhileReportingItStillReportsAndExits255) 
         ::testing::ExitedWithCode(255), "运行时出错!\n\n错误信息：分配 5504 字节内存失败!\n");
 }
 
-// The fixed texts are escaped GBK in the source; their readable forms, converted by iconv here,
-// must give the same bytes.
+// The fixed texts are converted from their readable source at build time. Each one's GBK length
+// and FNV-1a digest below were taken from GBK as Python's codec writes it, apart from that
+// source, so a wrong character, a lost space or a changed line end fails here.
 struct FixedTextCase {
-    const char* name;
     std::string_view constant;
-    const char* text;
+    const char* name;
+    std::size_t gbkBytes;
+    std::uint64_t digest;
 };
 
 void PrintTo(const FixedTextCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (unsigned char byte : bytes)
+        hash = (hash ^ byte) * 0x100000001B3;
+    return hash;
+}
+
 class FixedText : public ::testing::TestWithParam<FixedTextCase> {};
 
-TEST_P(FixedText, MatchesItsReadableForm) {
-    EXPECT_EQ(readable(GetParam().constant), readable(toGbk(GetParam().text)));
-    EXPECT_EQ(GetParam().constant, toGbk(GetParam().text));
+TEST_P(FixedText, HasItsLengthAndDigest) {
+    const auto& c = GetParam();
+    EXPECT_EQ(c.constant.size(), c.gbkBytes) << readable(c.constant);
+    EXPECT_EQ(fnv1a(c.constant), c.digest) << readable(c.constant);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FixedText,
     ::testing::Values(
-        FixedTextCase{
-            "Prompt", text::kPromptText,
-            "\r\n请输入小米手机设备型号点击搜索\r\n\r\n比如小米手机的型号：2013022\r\n\r\n"
-            "也可搜索机型关键字查询\r\n\r\n查询内容仅供参考，请以实际机型为准！"},
-        FixedTextCase{"NotFoundHead", text::kNotFoundHead, "\r\n未查询到  "},
-        FixedTextCase{"NotFoundTail", text::kNotFoundTail,
-                      "\r\n\r\n请仔细核对输入内容！\r\n\r\n若确认输入无误，即本程序未收录此设备型号"
-                      "\r\n\r\n请联系作者 QQ：\r\n\r\n或："},
-        FixedTextCase{"ResultCode", text::kResultCode, "\r\n设备型号："},
-        FixedTextCase{"ResultModel", text::kResultModel, "\r\n\r\n机型："},
-        FixedTextCase{"ResultCpu", text::kResultCpu, "\r\n\r\nCPU："},
-        FixedTextCase{"ResultFlashing", text::kResultFlashing, "\r\n\r\n线刷："},
-        FixedTextCase{"ResultFooter", text::kResultFooter,
-                      "\r\n\r\n查询内容仅供参考，实际机型以包装盒标注为准。"},
-        FixedTextCase{"ModelLabel", text::kModelLabel, "机型："},
-        FixedTextCase{"DeviceModelLabel", text::kDeviceModelLabel, "设备型号："},
-        FixedTextCase{"CpuLabel", text::kCpuLabel, "CPU："},
-        FixedTextCase{"FlashingLabel", text::kFlashingLabel, "线刷："},
-        FixedTextCase{"EmptySearchMessage", text::kEmptySearchMessage, "请输入搜索内容！"},
-        FixedTextCase{"EmptySearchTitle", text::kEmptySearchTitle, "内容为空"},
-        FixedTextCase{"ErrorCaption", text::kErrorCaption, "错误"},
-        FixedTextCase{"ErrorHead", text::kErrorHead, "运行时出错!\r\n\r\n"},
-        FixedTextCase{"ErrorCodeLabel", text::kErrorCodeLabel, "错误代码："},
-        FixedTextCase{"ErrorMessageLabel", text::kErrorMessageLabel, "错误信息："},
-        FixedTextCase{"IndexTooLarge", text::kIndexTooLargeMessage, "数组成员引用下标超出定义范围"},
-        FixedTextCase{"IndexTooSmall", text::kIndexTooSmallMessage,
-                      "数组成员引用下标必须大于等于1"},
-        FixedTextCase{"StartWindowFailed", text::kStartWindowFailedMessage, "载入启动窗口失败"},
-        FixedTextCase{"OutOfMemoryBefore", text::kOutOfMemoryBefore, "分配 "},
-        FixedTextCase{"OutOfMemoryAfter", text::kOutOfMemoryAfter, " 字节内存失败!"}),
+        FixedTextCase{text::kPromptText, "PromptText", 129, 0xA2582E9BD2E3631D},
+        FixedTextCase{text::kNotFoundHead, "NotFoundHead", 12, 0xDCD2E789475D3927},
+        FixedTextCase{text::kNotFoundTail, "NotFoundTail", 95, 0x625F000E8E1E704B},
+        FixedTextCase{text::kResultCode, "ResultCode", 12, 0x64718442E2897109},
+        FixedTextCase{text::kResultModel, "ResultModel", 10, 0x8C5284EE6017B076},
+        FixedTextCase{text::kResultCpu, "ResultCpu", 9, 0x0A79F4BEC0414518},
+        FixedTextCase{text::kResultFlashing, "ResultFlashing", 10, 0x4DE395E8F499DD53},
+        FixedTextCase{text::kResultFooter, "ResultFooter", 48, 0x78D487FB97FA298F},
+        FixedTextCase{text::kModelLabel, "ModelLabel", 6, 0x57682177F69EFE82},
+        FixedTextCase{text::kDeviceModelLabel, "DeviceModelLabel", 10, 0x731EC2F1934950FE},
+        FixedTextCase{text::kCpuLabel, "CpuLabel", 5, 0x62EDA6070986F08C},
+        FixedTextCase{text::kFlashingLabel, "FlashingLabel", 6, 0xBFEB95F7F24E5327},
+        FixedTextCase{text::kEmptySearchMessage, "EmptySearchMessage", 16, 0xF891BDAE2F03643F},
+        FixedTextCase{text::kEmptySearchTitle, "EmptySearchTitle", 8, 0xB383348599AA329C},
+        FixedTextCase{text::kErrorCaption, "ErrorCaption", 4, 0x40234204D019A28D},
+        FixedTextCase{text::kErrorHead, "ErrorHead", 15, 0x1FB45D940FD0B3CE},
+        FixedTextCase{text::kErrorCodeLabel, "ErrorCodeLabel", 10, 0xF2DA96CCBE80B6C1},
+        FixedTextCase{text::kErrorMessageLabel, "ErrorMessageLabel", 10, 0x30F40DB0E61B5126},
+        FixedTextCase{text::kIndexTooLargeMessage, "IndexTooLargeMessage", 28, 0x693098A95B5C8C19},
+        FixedTextCase{text::kIndexTooSmallMessage, "IndexTooSmallMessage", 29, 0x52EABD536C6ED721},
+        FixedTextCase{text::kStartWindowFailedMessage, "StartWindowFailedMessage", 16,
+                      0xD373C23D771DC333},
+        FixedTextCase{text::kOutOfMemoryBefore, "OutOfMemoryBefore", 5, 0xDA50757B0FA08AF3},
+        FixedTextCase{text::kOutOfMemoryAfter, "OutOfMemoryAfter", 14, 0x0E5909C5036BBB55}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
