@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     installFontSubstitutions();
 
     auto* window =
-        new GuideWindow(imeiLookupAddress(), GuidePictures::builtIn(), nullptr, &webViewFromModule);
+        new GuideWindow(imeiLookupAddress(), GuidePictures::builtIn(), &webViewFromModule);
     // Modal for the query window, across the two processes: the window manager keeps the guide
     // above it and turns a click on it to the guide. A window of another process cannot be a
     // parent on Wayland; there the guide is an ordinary window.

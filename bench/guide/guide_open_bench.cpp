@@ -1,7 +1,7 @@
-// Time from the guide window's opening call to its first painted frame, for the first opening
-// of a run and a later one, beside the same window built without the web view. Each round
-// starts fresh processes, alternating the kinds, and the medians are compared.
-// Run on a display: scripts/with-display.sh build/<dir>/bin/guide_open_bench [rounds]
+// Time from creating the guide window (as the guide's process does) to its first painted frame,
+// for the first opening of a run and a later one, beside the same window built without the web
+// view. Each round starts fresh processes, alternating the kinds, and the medians are compared. Run
+// on a display: scripts/with-display.sh build/<dir>/bin/guide_open_bench [rounds]
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         }
     }
     const double baseFirst = median(kinds.back().first), baseLater = median(kinds.back().later);
-    std::printf("opening call to first painted frame, median of %d rounds (ms)\n", rounds);
+    std::printf("window created to first painted frame, median of %d rounds (ms)\n", rounds);
     std::printf("%-62s %10s %10s %8s %8s\n", "", "first", "later", "x first", "x later");
     for (const Kind& kind : kinds) {
         const double first = median(kind.first), later = median(kind.later);

@@ -1,19 +1,22 @@
-// Opens the guide window twice and prints, for each opening, the milliseconds from the opening
-// call to the window's first painted frame (the instructions view); `leftout` builds the same
-// window without its web view.
+// Opens the guide window twice, as the guide's program does, and prints for each opening the
+// milliseconds from creating the window to its first painted frame (the instructions view);
+// `leftout` builds the same window without its web view.
 #include "../../tests/guide/loopback_server.h"
 #include "ui/widgets/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstring>
 
-#include "ui/guide/guide_opening.h"
+#include "ui/guide/guide_window.h"
+#include "ui/guide/web_view_factory.h"
 
 namespace {
 
@@ -56,8 +59,16 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         FirstFrame frame(&clock);
         clock.start();
-        tovaline::runGuideWindow(server.url(), tovaline::GuidePictures::builtIn(),
-                                 withWeb ? &tovaline::createGuideWebView : nullptr);
+        QPointer<tovaline::GuideWindow> window =
+            new tovaline::GuideWindow(server.url(), tovaline::GuidePictures::builtIn(),
+                                      withWeb ? &tovaline::createGuideWebView : nullptr);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        QEventLoop loop;
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
         std::printf("%s%.2f", opening ? " " : "", double(frame.elapsedNs) / 1e6);
     }
     std::printf("\n");

@@ -86,7 +86,7 @@ class Windows {
 
     std::unique_ptr<QueryWindow> query = std::make_unique<QueryWindow>();
     QPointer<GuideWindow> guide =
-        new GuideWindow(QUrl(QStringLiteral("about:blank")), GuidePictures::builtIn(), nullptr,
+        new GuideWindow(QUrl(QStringLiteral("about:blank")), GuidePictures::builtIn(),
                         &tovaline::createGuideWebView);
 
   private:

@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <thread>
 
 namespace tovaline::test {
@@ -48,7 +49,7 @@ struct Road {
     bool showBySpace;   // Space on the focused web panel toggle, instead of a click
     bool waitFirst;     // a few seconds with the instructions before turning to the page
     bool pictureFirst;  // the IMEI picture shown and hidden again before the page
-    bool secondOpening; // the guide opened and closed once before
+    bool secondOpening; // the guide opened, its page and picture shown, and closed once before
 };
 
 void PrintTo(const Road& road, std::ostream* out) {
@@ -71,6 +72,9 @@ TEST_P(CropRoad, FrameShowsExactlyTheCropOfThePage) {
     };
     openGuide();
     if (road.secondOpening) {
+        // What this opening leaves shown, the next one does not show: it starts afresh.
+        clickGuide(guide::webToggle);
+        clickGuide(guide::pictureToggle);
         pressKeys("Escape");
         ASSERT_TRUE(waitForQueryActive());
         openGuide();
@@ -210,6 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{"EmptiedBoxClickEscape", Opener::GuideButtonClick, Closer::Escape,
                                 true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// What the window manager knows of the guide's window: it belongs to the query window (kept above
+// it), has no taskbar entry of its own, and can be minimised but neither maximised nor resized.
+
+TEST_F(ProgramTest, GuideWindowBelongsToTheQueryWindowAndStaysOffTheTaskbar) {
+    start();
+    clickQuery(query::guideButton);
+    ASSERT_TRUE(waitForGuideActive());
+    const unsigned long guide = guideWindow();
+    const auto has = [&](unsigned long window, const char* property, const char* atom) {
+        const std::vector<unsigned> atoms = screen.windowsProperty(window, property);
+        return std::find(atoms.begin(), atoms.end(), screen.internAtom(atom)) != atoms.end();
+    };
+    EXPECT_EQ(screen.windowsProperty(guide, "WM_TRANSIENT_FOR"),
+              std::vector<unsigned>{unsigned(queryWindow())});
+    // The window manager writes these once it manages the window.
+    EXPECT_TRUE(
+        waitUntil([&] { return has(guide, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
+    EXPECT_FALSE(has(queryWindow(), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !screen.windowsProperty(guide, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
+    EXPECT_TRUE(has(guide, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_TRUE(has(guide, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_CLOSE"));
+    for (const char* action :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        EXPECT_FALSE(has(guide, "_NET_WM_ALLOWED_ACTIONS", action)) << action;
+    pressKeys("Escape");
+    ASSERT_TRUE(waitForQueryActive());
+    EXPECT_EQ(quit(), 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // While the guide (or the empty-search message box) is open the query window takes no input but

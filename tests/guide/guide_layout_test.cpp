@@ -18,8 +18,7 @@ class GuideLayout : public ::testing::Test {
   protected:
     void SetUp() override {
         server.setPage(QStringLiteral("/service/imei"), "<html><body>imei</body></html>");
-        window =
-            new GuideWindow(server.url(), GuidePictures::builtIn(), nullptr, &createGuideWebView);
+        window = new GuideWindow(server.url(), GuidePictures::builtIn(), &createGuideWebView);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(waitForWebView(window));
@@ -200,8 +199,7 @@ TEST(GuidePictureBox, WindowWithUndecodablePicturesShowsBackgrounds) {
     GuidePictures pictures = GuidePictures::builtIn();
     pictures.imeiCard = QImage();
     pictures.stickerPhotos = QImage();
-    QPointer<GuideWindow> window =
-        new GuideWindow(server.url(), pictures, nullptr, &createGuideWebView);
+    QPointer<GuideWindow> window = new GuideWindow(server.url(), pictures, &createGuideWebView);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QColor face = QApplication::palette().color(QPalette::Button);

@@ -2,15 +2,16 @@
 // folder given, with a stand-in lookup page served on 127.0.0.1 in place of the maker's.
 // Run on a display: scripts/with-display.sh build/<dir>/bin/guide_screenshots docs/screenshots
 #include "loopback_server.h"
-#include "ui/guide/guide_opening.h"
+#include "ui/guide/guide_window.h"
+#include "ui/guide/web_view_factory.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/super_button.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -42,13 +43,12 @@ int main(int argc, char** argv) {
     server.setPage(QStringLiteral("/service/imei"), standInPage);
 
     int status = 1;
-    QTimer::singleShot(0, [&] {
-        tovaline::GuideWindow* window = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* g = qobject_cast<tovaline::GuideWindow*>(w))
-                window = g;
-        if (!window)
-            return;
+    QPointer<tovaline::GuideWindow> window = new tovaline::GuideWindow(
+        server.url(), tovaline::GuidePictures::builtIn(), &tovaline::createGuideWebView);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    [&] {
         if (!QTest::qWaitForWindowActive(window))
             qWarning("guide_screenshots: the guide window did not become active");
         auto* webToggle =
@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(file));
         }
         status = 0;
+    }();
+    if (window)
         window->close();
-    });
-    tovaline::runGuideWindow(server.url(), tovaline::GuidePictures::builtIn(),
-                             &tovaline::createGuideWebView);
+    if (!QTest::qWaitFor([&] { return !window; }))
+        qWarning("guide_screenshots: the guide window did not close");
     return status;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/guide/guide_opening.h"
 #include "ui/guide/guide_window.h"
+#include "ui/guide/web_view_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -59,35 +59,23 @@ inline bool waitForWebView(GuideWindow* window) {
     return QTest::qWaitFor([&] { return window->webView() != nullptr; }, 10000);
 }
 
-// Runs the opening operation on `address` and calls `whileOpen` from inside its loop, once the
-// window is active. Closes the window afterwards unless `whileOpen` did; a watchdog closes it
-// should a test get stuck. Returns once the opening operation has returned.
+// Opens a guide window on `address` as the guide's program does (modal, in front, active) and
+// calls `whileOpen` once the window is active and has its web view. Closes the window afterwards
+// unless `whileOpen` did, and returns once it has been deleted.
 inline void withGuideOpen(const QUrl& address, const std::function<void(GuideWindow*)>& whileOpen,
                           const GuidePictures& pictures = GuidePictures::builtIn()) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        QPointer<GuideWindow> window = openGuideWindowWidget();
-        if (!window) {
-            ADD_FAILURE() << "no guide window is shown";
-            return;
-        }
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        EXPECT_TRUE(waitForWebView(window));
-        whileOpen(window);
-        ran = true;
-        if (window)
-            window->close();
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the guide window was still open after 90 s";
-        if (GuideWindow* window = openGuideWindowWidget())
-            window->close();
-    });
-    watchdog.start(90'000);
-    runGuideWindow(address, pictures, &createGuideWebView);
-    EXPECT_TRUE(ran);
+    QPointer<GuideWindow> window = new GuideWindow(address, pictures, &createGuideWebView);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(waitForWebView(window));
+    whileOpen(window);
+    if (window)
+        window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window; })) << "the closed window was not deleted";
+    delete window.data();
 }
 
 // What the X server shows of `widget`'s client area: a real screenshot, not a rendering.

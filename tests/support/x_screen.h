@@ -40,10 +40,11 @@ class XScreen {
     // Moves a window as a drag of its title bar would, and waits until it has moved.
     void moveWindow(unsigned long window, const QPoint& topLeft) const;
 
-  private:
     unsigned internAtom(const char* name) const;
+    // A property of 32-bit values (atoms, windows, cardinals) of any type; empty if unset.
     std::vector<unsigned> windowsProperty(unsigned long window, const char* property) const;
 
+  private:
     xcb_connection_t* connection_ = nullptr;
     unsigned root_ = 0;
 };

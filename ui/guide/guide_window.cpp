@@ -115,11 +115,11 @@ QString GuideWindow::instructionsText() {
         "    若是一体机，请查看后盖或者包装盒上的201开头的7个数字。一般包装盒子会注明手机型号。");
 }
 
-GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner,
+GuideWindow::GuideWindow(const QUrl& address, const GuidePictures& pictures,
                          WebViewFactory webViewFactory)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                         Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       address_(address), webViewFactory_(webViewFactory) {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(guideAccessible);

@@ -34,9 +34,8 @@ class GuideWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY(GuideWindow)
   public:
-    // `owner` is the hidden window that keeps this one off the taskbar (may be null in tests).
     // `webViewFactory` builds the web view; without one the cover panel stays blank.
-    GuideWindow(const QUrl& address, const GuidePictures& pictures, QWidget* owner = nullptr,
+    GuideWindow(const QUrl& address, const GuidePictures& pictures,
                 WebViewFactory webViewFactory = nullptr);
     ~GuideWindow() override;
 

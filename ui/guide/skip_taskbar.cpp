@@ -34,7 +34,7 @@ void setSkipTaskbar(QWidget* window) {
 
 namespace tovaline {
 
-// Elsewhere the hidden owner window keeps the guide window off the taskbar.
+// On Windows the guide window, owned by the query window, gets no taskbar button of its own.
 void setSkipTaskbar(QWidget*) {}
 
 } // namespace tovaline

@@ -1,34 +1,29 @@
-// Opening and closing the guide window: modality, fresh state, toggles, keys, taskbar.
+// The guide window's own controls: the two toggles, Esc, Tab and the real keyboard. Opening it
+// from the query window, its place on the desktop and a fresh state on every opening are the
+// end-to-end tests' (they drive the built programs).
 #include "guide_test_support.h"
 #include "loopback_server.h"
 #include "tests/support/quiet_period.h"
 #include "ui/widgets/super_button.h"
 
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace tovaline;
 using namespace tovaline::test;
 
 namespace {
 
-class GuideOpening : public ::testing::Test {
+class GuideControls : public ::testing::Test {
   protected:
     void SetUp() override {
         server.setPage(QStringLiteral("/service/imei"),
                        "<html><body style='background:#80c0ff'>imei</body></html>");
     }
     void TearDown() override {
-        // Nothing may be left on screen; the hidden owner is never shown.
+        // Nothing may be left on screen.
         for (QWidget* widget : QApplication::topLevelWidgets())
             EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
         EXPECT_EQ(openGuideWindowWidget(), nullptr);
@@ -56,99 +51,9 @@ bool hasFocusIn(QWidget* widget) {
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
-// A plain top-level window standing in for the query window.
-struct CallerWindow : QWidget {
-    CallerWindow() {
-        auto* layout = new QVBoxLayout(this);
-        edit = new QLineEdit;
-        button = new QPushButton(QStringLiteral("open"));
-        layout->addWidget(edit);
-        layout->addWidget(button);
-        setWindowTitle(QStringLiteral("caller"));
-        resize(200, 100);
-    }
-    QLineEdit* edit;
-    QPushButton* button;
-};
-
-TEST_F(GuideOpening, DisablesTheCallerAndGivesItBackWithItsFocus) {
-    CallerWindow caller;
-    caller.show();
-    caller.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&caller));
-    caller.button->setFocus();
-
-    withGuideOpen(server.url(), [&](GuideWindow* window) {
-        EXPECT_FALSE(caller.isEnabled());
-        EXPECT_EQ(QApplication::activeWindow(), window);
-        EXPECT_TRUE(hasFocusIn(controlsOf(window).webToggle));
-        // Keys and clicks reach nothing in the caller.
-        QTest::keyClicks(caller.edit, QStringLiteral("abc"));
-        QTest::mouseClick(caller.edit, Qt::LeftButton);
-        EXPECT_TRUE(caller.edit->text().isEmpty());
-        EXPECT_TRUE(window->isVisible());
-        // Activating the caller brings the guide window forward instead.
-        caller.activateWindow();
-        quietPeriod(200); // the caller must not stay active
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
-            << "QApplication::activeWindow() == window";
-    });
-
-    EXPECT_TRUE(caller.isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &caller; }))
-        << "QApplication::activeWindow() == &caller";
-    EXPECT_EQ(QApplication::focusWidget(), caller.button);
-    QTest::keyClicks(caller.edit, QStringLiteral("abc"));
-    EXPECT_EQ(caller.edit->text(), QStringLiteral("abc"));
-}
-
-TEST_F(GuideOpening, AWindowDisabledBeforehandStaysDisabled) {
-    QWidget disabledOne;
-    disabledOne.setEnabled(false);
-    disabledOne.show();
-    withGuideOpen(server.url(), [&](GuideWindow*) { EXPECT_FALSE(disabledOne.isEnabled()); });
-    EXPECT_FALSE(disabledOne.isEnabled());
-}
-
-TEST_F(GuideOpening, EveryOpeningStartsFresh) {
-    QPointer<GuideWindow> first;
-    withGuideOpen(server.url(), [&](GuideWindow* window) {
-        first = window;
-        Controls c = controlsOf(window);
-        QTest::mouseClick(c.webToggle, Qt::LeftButton, {}, centreOf(c.webToggle));
-        QTest::mouseClick(c.pictureToggle, Qt::LeftButton, {}, centreOf(c.pictureToggle));
-        EXPECT_TRUE(c.cover->isVisible());
-        EXPECT_TRUE(c.picture->isVisible());
-    });
-    EXPECT_FALSE(first) << "closing deletes the window";
-    const int loadsAfterFirst = server.requests(QStringLiteral("/service/imei"));
-
-    withGuideOpen(server.url(), [&](GuideWindow* window) {
-        Controls c = controlsOf(window);
-        EXPECT_FALSE(c.cover->isVisible());
-        EXPECT_FALSE(c.picture->isVisible());
-        EXPECT_TRUE(hasFocusIn(c.webToggle));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return server.requests(QStringLiteral("/service/imei")) > loadsAfterFirst; }));
-    });
-}
-
-TEST_F(GuideOpening, OpeningWhileOpenBringsTheWindowForward) {
-    withGuideOpen(server.url(), [&](GuideWindow* window) {
-        window->showMinimized();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }))
-            << "window->isMinimized()";
-        runGuideWindow(server.url(), GuidePictures::builtIn(),
-                       &createGuideWebView); // returns at once
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }))
-            << "!window->isMinimized()";
-        EXPECT_EQ(openGuideWindowWidget(), window);
-    });
-}
-
 // The pair (cover shown, picture shown) through all four states, by clicks at the buttons'
 // centres; whatever the state, both buttons are what lies under their centres.
-TEST_F(GuideOpening, TogglesWalkThroughAllFourStates) {
+TEST_F(GuideControls, TogglesWalkThroughAllFourStates) {
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         Controls c = controlsOf(window);
         struct Step {
@@ -183,10 +88,15 @@ TEST_F(GuideOpening, TogglesWalkThroughAllFourStates) {
 }
 
 struct EscCase {
+    const char* name;
     const char* focused;
 };
 
-class GuideEsc : public GuideOpening, public ::testing::WithParamInterface<EscCase> {};
+void PrintTo(const EscCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GuideEsc : public GuideControls, public ::testing::WithParamInterface<EscCase> {};
 
 TEST_P(GuideEsc, ClosesTheWindow) {
     bool closedByEsc = false;
@@ -214,10 +124,12 @@ TEST_P(GuideEsc, ClosesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachControl, GuideEsc,
-                         ::testing::Values(EscCase{"小米搜索按钮2"}, EscCase{"设备按钮3"},
-                                           EscCase{"超文本浏览框1"}));
+                         ::testing::Values(EscCase{"WebToggle", "小米搜索按钮2"},
+                                           EscCase{"PictureToggle", "设备按钮3"},
+                                           EscCase{"WebView", "超文本浏览框1"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(GuideOpening, TabWalksTheFocusOrderAndWraps) {
+TEST_F(GuideControls, TabWalksTheFocusOrderAndWraps) {
     withGuideOpen(server.url(), [&](GuideWindow* window) {
         Controls c = controlsOf(window);
         auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
@@ -264,7 +176,7 @@ TEST_F(GuideOpening, TabWalksTheFocusOrderAndWraps) {
 // keyboard into the web view, whose window then receives the keys, and Tab brings it back to the
 // window's buttons, where Space and Esc work again. The web view has a window of its own, and
 // the keyboard moves between the two.
-TEST_F(GuideOpening, RealKeyboardEntersTheWebViewAndComesBack) {
+TEST_F(GuideControls, RealKeyboardEntersTheWebViewAndComesBack) {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "needs xdotool";
     auto xdotool = [](const QString& key) {
@@ -292,69 +204,6 @@ TEST_F(GuideOpening, RealKeyboardEntersTheWebViewAndComesBack) {
         QPointer<GuideWindow> guard = window;
         xdotool(QStringLiteral("Escape"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !guard; })) << "closed by Esc";
-    });
-}
-
-QList<xcb_atom_t> atomsOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                          xcb_atom_t type) {
-    QList<xcb_atom_t> atoms;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr);
-    if (reply) {
-        auto* values = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
-        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-            atoms << values[i];
-        std::free(reply);
-    }
-    return atoms;
-}
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// What the window manager records for the window: skip-taskbar; transient for the hidden owner,
-// not for the caller; minimising allowed, maximising not (openbox still draws the button).
-TEST_F(GuideOpening, StaysOffTheTaskbarAndCannotBeMaximised) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        GTEST_SKIP() << "needs X11";
-    xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
-    const xcb_atom_t skip = atomNamed(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    CallerWindow caller;
-    caller.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller));
-    withGuideOpen(server.url(), [&](GuideWindow* window) {
-        // The window manager writes the state once it manages the window.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return atomsOf(connection, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM)
-                .contains(skip);
-        }));
-        EXPECT_FALSE(
-            atomsOf(connection, xcb_window_t(caller.winId()), state, XCB_ATOM_ATOM).contains(skip));
-        const QList<xcb_atom_t> transientFor = atomsOf(connection, xcb_window_t(window->winId()),
-                                                       XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
-        ASSERT_EQ(transientFor.size(), 1);
-        EXPECT_NE(transientFor[0], xcb_window_t(caller.winId()));
-        EXPECT_EQ(transientFor[0], xcb_window_t(window->parentWidget()->winId()));
-        EXPECT_FALSE(window->parentWidget()->isVisible());
-        const xcb_atom_t allowedActions = atomNamed(connection, "_NET_WM_ALLOWED_ACTIONS");
-        const auto allowedNow = [&] {
-            return atomsOf(connection, xcb_window_t(window->winId()), allowedActions,
-                           XCB_ATOM_ATOM);
-        };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !allowedNow().isEmpty(); }));
-        const QList<xcb_atom_t> allowed = allowedNow();
-        EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MINIMIZE")));
-        EXPECT_TRUE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_CLOSE")));
-        EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MAXIMIZE_HORZ")));
-        EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_MAXIMIZE_VERT")));
-        EXPECT_FALSE(allowed.contains(atomNamed(connection, "_NET_WM_ACTION_RESIZE")));
     });
 }
 
