@@ -28,6 +28,12 @@ std::string windowName(unsigned long window) {
 
 enum class CloseBy { Escape, AltF4, CloseRequest };
 
+void PrintTo(CloseBy closeBy, std::ostream* os) {
+    *os << (closeBy == CloseBy::Escape  ? "Escape"
+            : closeBy == CloseBy::AltF4 ? "AltF4"
+                                        : "CloseRequest");
+}
+
 class ProgramEnds : public ::testing::TestWithParam<CloseBy> {};
 
 TEST_P(ProgramEnds, WithStatusZeroWhenItsWindowIsClosed) {

@@ -132,6 +132,10 @@ struct MagnifierCase {
     QRgb lens, highlight;
 };
 
+void PrintTo(const MagnifierCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Magnifier : public ::testing::TestWithParam<MagnifierCase> {};
 
 // The lens and highlight colours are exact; interior pixels carry them unblended. Every pixel

@@ -10,6 +10,10 @@ struct Case {
     QRect drawn;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FitCentre : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FitCentre, PlacesThePicture) {
