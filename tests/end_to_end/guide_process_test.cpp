@@ -86,13 +86,33 @@ TEST_F(ProgramTest, WithoutItsGuideProgramTheQueryWindowStaysAsItWas) {
     std::filesystem::create_directories(copy.parent_path());
     std::filesystem::copy_file(TOVALINE_PROGRAM, copy);
     start(copy.string());
-    clickQuery(query::guideButton);
-    // Nothing opens, and the window takes clicks and keys at once: the search box gets the
-    // text typed after a click into it.
-    clickQuery(query::searchBox.center());
     typeText("2013022");
     pressKeys("Return");
-    EXPECT_TRUE(waitUntil([&] { return screen.frameArea(queryWindow()).height() == 215; }));
+    ASSERT_TRUE(waitUntil([&] { return screen.frameArea(queryWindow()).height() == 215; }));
+    const QRect clearButton(124, 5, 28, 28);
+    const QImage before = screen.grabClient(queryWindow());
+    ASSERT_GT(redPixels(before, clearButton), 20) << "the clear button's X is shown";
+
+    clickQuery(query::guideButton);
+    // Nothing opens and nothing changes. The focus stays with the ？ button: had it gone back to
+    // the search box, its got-focus rule would have hidden the clear button. There is nothing to
+    // wait on here, only time for a mistake to show.
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(guideWindow(), 0u);
+    const QImage after = screen.grabClient(queryWindow());
+    EXPECT_GT(redPixels(after, clearButton), 20) << "the clear button was hidden";
+    // The ？ button keeps its hover look; the search box's caret blinks.
+    EXPECT_EQ(difference(before, after, {query::guideButtonRect, query::searchBox}), "");
+
+    // The window takes clicks and keys at once: the search box gets what is typed after a click
+    // into it.
+    clickQuery(query::searchBox.center());
+    pressKeys("ctrl+a");
+    typeText("9999999");
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] {
+        return redPixels(screen.grabClient(queryWindow()), query::resultBox) > 300;
+    })) << "no not-found text";
     EXPECT_EQ(guideWindow(), 0u);
     EXPECT_EQ(quit(), 0);
     std::filesystem::remove_all(copy.parent_path());

@@ -4,8 +4,6 @@
 
 #include <gmock/gmock.h>
 
-#include <QColor>
-
 #include <algorithm>
 #include <thread>
 
@@ -13,32 +11,6 @@ namespace tovaline::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-int redPixels(const QImage& image, const QRect& area) {
-    int red = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            red += qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) < 90 &&
-                   qBlue(image.pixel(x, y)) < 90;
-    return red;
-}
-
-// Where two pictures of a window differ, the areas in `leftOut` aside; empty if nowhere.
-std::string difference(const QImage& a, const QImage& b, const std::vector<QRect>& leftOut) {
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            bool skipped = false;
-            for (const QRect& rect : leftOut)
-                skipped = skipped || rect.contains(x, y);
-            if (!skipped && a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + QColor(a.pixel(x, y)).name().toStdString() + " then " +
-                       QColor(b.pixel(x, y)).name().toStdString();
-        }
-    return {};
-}
 
 // ---------------------------------------------------------------------------------------------
 // The crop of the page, whichever way the user gets to it.

@@ -1,5 +1,7 @@
 #include "tests/end_to_end/program_fixture.h"
 
+#include <QColor>
+
 #include <sstream>
 
 namespace tovaline::test {
@@ -108,6 +110,33 @@ bool showsExactCrop(const QImage& client, std::string* why) {
         }
     }
     return true;
+}
+
+// Strongly red: the not-found text, the clear button's X.
+int redPixels(const QImage& image, const QRect& area) {
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            red += qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) < 90 &&
+                   qBlue(image.pixel(x, y)) < 90;
+    return red;
+}
+
+// Where two pictures of a window differ, the areas in `leftOut` aside; empty if nowhere.
+std::string difference(const QImage& a, const QImage& b, const std::vector<QRect>& leftOut) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool skipped = false;
+            for (const QRect& rect : leftOut)
+                skipped = skipped || rect.contains(x, y);
+            if (!skipped && a.pixel(x, y) != b.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + QColor(a.pixel(x, y)).name().toStdString() + " then " +
+                       QColor(b.pixel(x, y)).name().toStdString();
+        }
+    return {};
 }
 
 } // namespace tovaline::test

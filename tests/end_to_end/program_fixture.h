@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovaline::test {
 
@@ -81,5 +82,10 @@ QPoint pageCoordinates(QRgb pixel);
 // Whether the guide window's client area shows the page's crop x 37..745, y 261..604 exactly at
 // the web frame, with white around it; the first mismatch is described in `why`.
 bool showsExactCrop(const QImage& guideClient, std::string* why);
+
+// Strongly red pixels in `area` (the not-found text, the clear button's X).
+int redPixels(const QImage& image, const QRect& area);
+// Where two pictures of a window differ, the areas in `leftOut` aside; empty if nowhere.
+std::string difference(const QImage& a, const QImage& b, const std::vector<QRect>& leftOut);
 
 } // namespace tovaline::test
