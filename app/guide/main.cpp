@@ -8,10 +8,12 @@
 // stays above it as its modal window. PLATFORM is the query window's Qt platform ("xcb",
 // "wayland", ...), so that both windows are on the same display server. Standard input is a pipe
 // from the query window's process; when that process ends, the pipe closes and the guide ends with
-// it. "closed" on standard output says that the window has closed.
+// it. "closed" on standard output says that the window has closed. DESKTOP_STARTUP_ID, where the
+// query window sets it, carries the time of the click or key that opened the guide.
 
 #include "ui/guide/guide_window.h"
 #include "ui/guide/web_view_factory.h"
+#include "ui/guide/window_manager_hints.h"
 #include "ui/widgets/fonts.h"
 
 #include <QApplication>
@@ -89,6 +91,8 @@ void endWithTheCaller() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Read before Qt starts, which takes it out of the environment and keeps it from the window.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     // Qt is given the program name and the platform; the arguments are read here.
     const WId owner = argc > 1 ? WId(std::strtoull(argv[1], nullptr, 10)) : 0;
     static char platformOption[] = "-platform";
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
         if (QWindow* caller = QWindow::fromWinId(owner))
             window->windowHandle()->setTransientParent(caller);
     }
+    setStartupId(window, startupId);
     // The query window hears of the closing on standard output as it begins, before the window
     // leaves the screen, and takes input again while the web engine shuts down here.
     QObject::connect(window, &GuideWindow::closing, &application, [] {

@@ -218,6 +218,35 @@ TEST_F(ProgramTest, GuideWindowBelongsToTheQueryWindowAndStaysOffTheTaskbar) {
     EXPECT_EQ(quit(), 0);
 }
 
+// Window managers that keep new windows from taking the focus give it to the guide when its
+// startup id carries the time of the click that opened it: not before the query window's last
+// user time (_NET_WM_USER_TIME, which Qt may keep on a window of its own), which the typing
+// before the click would be.
+TEST_F(ProgramTest, GuideWindowCarriesTheTimeOfTheClickThatOpenedIt) {
+    start();
+    typeText("9999999");
+    pressKeys("Return");
+    clickQuery(query::guideButton);
+    ASSERT_TRUE(waitForGuideActive());
+    unsigned long timeWindow = queryWindow();
+    if (const auto window = screen.windowsProperty(timeWindow, "_NET_WM_USER_TIME_WINDOW");
+        !window.empty())
+        timeWindow = window.front();
+    const std::vector<unsigned> userTime = screen.windowsProperty(timeWindow, "_NET_WM_USER_TIME");
+    ASSERT_EQ(userTime.size(), 1u);
+
+    const std::string startupId = screen.windowsText(guideWindow(), "_NET_STARTUP_ID");
+    const std::size_t mark = startupId.rfind("_TIME");
+    ASSERT_NE(mark, std::string::npos) << startupId;
+    const std::string digits = startupId.substr(mark + 5);
+    ASSERT_FALSE(digits.empty()) << startupId;
+    ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << startupId;
+    EXPECT_GE(std::stoul(digits), userTime.front()) << startupId;
+    pressKeys("Escape");
+    ASSERT_TRUE(waitForQueryActive());
+    EXPECT_EQ(quit(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // While the guide (or the empty-search message box) is open the query window takes no input but
 // looks as it did: its red not-found text stays red.

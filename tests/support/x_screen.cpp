@@ -59,22 +59,23 @@ std::vector<unsigned> XScreen::windowsProperty(unsigned long window, const char*
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+std::string XScreen::windowsText(unsigned long window, const char* property) const {
+    auto reply = owned(xcb_get_property_reply(connection_,
+                                              xcb_get_property(connection_, 0, xcb_window_t(window),
+                                                               internAtom(property),
+                                                               internAtom("UTF8_STRING"), 0, 1024),
+                                              nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            std::size_t(xcb_get_property_value_length(reply.get()))};
+}
+
 unsigned long XScreen::findWindow(pid_t pid, const std::string& title) const {
     if (!connection_)
         return 0;
-    const unsigned utf8 = internAtom("UTF8_STRING");
-    const unsigned nameAtom = internAtom("_NET_WM_NAME");
     for (unsigned window : windowsProperty(root_, "_NET_CLIENT_LIST")) {
-        if (pid && windowPid(window) != pid)
-            continue;
-        auto name = owned(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, nameAtom, utf8, 0, 1024),
-            nullptr));
-        if (!name)
-            continue;
-        const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               std::size_t(xcb_get_property_value_length(name.get())));
-        if (text == title)
+        if ((!pid || windowPid(window) == pid) && windowsText(window, "_NET_WM_NAME") == title)
             return window;
     }
     return 0;

@@ -43,6 +43,8 @@ class XScreen {
     unsigned internAtom(const char* name) const;
     // A property of 32-bit values (atoms, windows, cardinals) of any type; empty if unset.
     std::vector<unsigned> windowsProperty(unsigned long window, const char* property) const;
+    // A UTF8_STRING property's bytes; empty if unset or of another type.
+    std::string windowsText(unsigned long window, const char* property) const;
 
   private:
     xcb_connection_t* connection_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include "assets/pictures.h"
 #include "ui/guide/picture_box.h"
-#include "ui/guide/skip_taskbar.h"
 #include "ui/guide/web_view_factory.h"
+#include "ui/guide/window_manager_hints.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/outer_geometry.h"
 #include "ui/widgets/super_button.h"

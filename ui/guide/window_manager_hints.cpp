@@ -1,5 +1,6 @@
-#include "ui/guide/skip_taskbar.h"
+#include "ui/guide/window_manager_hints.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -11,11 +12,19 @@
 
 namespace tovaline {
 
-void setSkipTaskbar(QWidget* window) {
+namespace {
+
+xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+void setSkipTaskbar(QWidget* window) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t state = internX11Atom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internX11Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
@@ -28,6 +37,19 @@ void setSkipTaskbar(QWidget* window) {
     xcb_flush(connection);
 }
 
+void setStartupId(QWidget* window, const QByteArray& startupId) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || startupId.isEmpty())
+        return;
+    const xcb_atom_t property = internX11Atom(connection, "_NET_STARTUP_ID");
+    const xcb_atom_t utf8 = internX11Atom(connection, "UTF8_STRING");
+    if (property == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), property,
+                        utf8, 8, uint32_t(startupId.size()), startupId.constData());
+    xcb_flush(connection);
+}
+
 } // namespace tovaline
 
 #else
@@ -36,6 +58,9 @@ namespace tovaline {
 
 // On Windows the guide window, owned by the query window, gets no taskbar button of its own.
 void setSkipTaskbar(QWidget*) {}
+
+// Windows gives the focus to a window opened by the program that has it.
+void setStartupId(QWidget*, const QByteArray&) {}
 
 } // namespace tovaline
 
