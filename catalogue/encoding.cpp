@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <cerrno>
 #include <iconv.h>
@@ -25,31 +27,29 @@ bool isPrivateUse(wchar_t c) {
     return c >= 0xE000 && c <= 0xF8FF;
 }
 
-// Bytes in `codePage` -> UTF-16; nullopt where a byte sequence is invalid.
-std::optional<std::wstring> toWide(UINT codePage, std::string_view bytes) {
+bool holdsPrivateUse(std::wstring_view wide) {
+    return std::any_of(wide.begin(), wide.end(), isPrivateUse);
+}
+
+// Bytes in `codePage` -> UTF-16; nullopt where a byte sequence is invalid (with the default
+// flags; without MB_ERR_INVALID_CHARS an invalid sequence becomes U+FFFD).
+std::optional<std::wstring> toWide(UINT codePage, std::string_view bytes,
+                                   DWORD flags = MB_ERR_INVALID_CHARS) {
     if (bytes.empty())
         return std::wstring();
     const int size = static_cast<int>(bytes.size());
-    const int length =
-        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
     if (length <= 0)
         return std::nullopt;
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+    MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length);
     return wide;
 }
 
 } // namespace
 
 std::wstring utf8ToWide(std::string_view utf8) {
-    if (utf8.empty())
-        return std::wstring();
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
+    return toWide(CP_UTF8, utf8, 0).value_or(std::wstring());
 }
 
 std::string wideToUtf8(std::wstring_view wide) {
@@ -70,9 +70,8 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8) {
         return std::nullopt;
     if (wide->empty())
         return std::string();
-    for (wchar_t c : *wide)
-        if (isPrivateUse(c))
-            return std::nullopt;
+    if (holdsPrivateUse(*wide))
+        return std::nullopt;
     const int size = static_cast<int>(wide->size());
     BOOL usedDefault = FALSE;
     const int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide->data(), size,
@@ -88,13 +87,8 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8) {
 }
 
 std::string gbkToUtf8(std::string_view gbk) {
-    if (const auto wide = toWide(kGbkCodePage, gbk)) {
-        bool privateUse = false;
-        for (wchar_t c : *wide)
-            privateUse = privateUse || isPrivateUse(c);
-        if (!privateUse)
-            return wideToUtf8(*wide);
-    }
+    if (const auto wide = toWide(kGbkCodePage, gbk); wide && !holdsPrivateUse(*wide))
+        return wideToUtf8(*wide);
     std::string out;
     for (std::size_t i = 0; i < gbk.size();) {
         const unsigned char byte = static_cast<unsigned char>(gbk[i]);

@@ -106,9 +106,9 @@ std::size_t criticalFactorization(std::string_view needle, std::size_t& period) 
 
 } // namespace
 
-Matches::Matches(std::string_view haystack, std::string_view needle, Case c, std::size_t from)
-    : haystack_(haystack), pattern_(needle), ignoreCase_(c == Case::Ignore), window_(from),
-      starts_(haystack, from) {
+Matches::Matches(std::string_view haystack, std::string_view needle, Case c)
+    : haystack_(haystack), pattern_(needle), ignoreCase_(c == Case::Ignore), window_(0),
+      starts_(haystack, 0) {
     const std::size_t m = needle.size();
     if (m == 0)
         return;
@@ -305,16 +305,10 @@ template <bool Fold> std::size_t Matches::twoWayOccurrence() {
     return found;
 }
 
-std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from, Case c) {
-    if (from > haystack.size())
-        return npos;
-    if (needle.empty())
-        return from < haystack.size() ? from : npos;
-    return Matches(haystack, needle, c, from).next();
-}
-
 long long find(std::string_view haystack, std::string_view needle, Case c) {
-    const std::size_t p = findFrom(haystack, needle, 0, c);
+    if (needle.empty())
+        return haystack.empty() ? -1 : 1;
+    const std::size_t p = Matches(haystack, needle, c).next();
     return p == npos ? -1 : static_cast<long long>(p) + 1;
 }
 

@@ -62,7 +62,7 @@ class CharStarts {
 };
 
 // The matches of a non-empty needle that start on a character, front to back, overlapping ones
-// included; the walk starts at `from`. next() gives the byte offset (0-based) of each in turn,
+// included. next() gives the byte offset (0-based) of each in turn,
 // then std::string_view::npos.
 //
 // All matches together take time linear in the haystack and the needle, whatever the texts: a
@@ -72,7 +72,7 @@ class CharStarts {
 // takes over, which compares no haystack byte more than a fixed number of times.
 class Matches {
   public:
-    Matches(std::string_view haystack, std::string_view needle, Case c, std::size_t from = 0);
+    Matches(std::string_view haystack, std::string_view needle, Case c);
     Matches(const Matches&) = delete; // the pattern may view the object's own folded copy
     Matches& operator=(const Matches&) = delete;
     std::size_t next();
@@ -103,10 +103,5 @@ class Matches {
     std::size_t skip_[256];  // distance from a byte's last place in the needle to its end
     CharStarts starts_;
 };
-
-// Byte offset (0-based) of the first match at or after `from` that starts on a character, or
-// std::string_view::npos. The walk starts at `from`, as it does again behind a replaced or
-// split-off piece.
-std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from, Case c);
 
 } // namespace tovaline::gbk

@@ -4,7 +4,6 @@
 #include "catalogue/runtime_error.h"
 #include "catalogue/texts.h"
 
-#include <cstring>
 #include <optional>
 
 namespace tovaline {

@@ -9,12 +9,12 @@ scripts/install-deps.sh test
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 cmake --preset release -DTOVALINE_BUILD_TESTS=ON -DTOVALINE_BUILD_BENCH=ON \
-  -DTOVALINE_WARNINGS_AS_ERRORS=ON >/dev/null
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset release --target format-check
 cmake --build --preset release
 scripts/with-display.sh ctest --preset release
 
-cmake --preset sanitize -DTOVALINE_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --preset sanitize -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
 

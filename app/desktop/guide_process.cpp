@@ -1,16 +1,19 @@
 #include "app/desktop/guide_process.h"
 
+#include "ui/widgets/x11_properties.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QInputEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tovaline {
 namespace {
@@ -37,53 +40,26 @@ class InputWhileWaiting : public QObject {
     std::function<void()> check_;
 };
 
-// The window system's time of the user's last key or button (on X11 the server's time, in
-// milliseconds), 0 before the first. Recorded from the start, so that the opening click's time is
-// known to the guide's launch.
-unsigned long lastUserTime = 0;
-
-class UserTimeTracker : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            if (event->spontaneous()) {
-                if (const auto time = static_cast<QInputEvent*>(event)->timestamp())
-                    lastUserTime = time;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
-void trackUserTime() {
-    qApp->installEventFilter(new UserTimeTracker(qApp));
-}
-Q_COREAPP_STARTUP_FUNCTION(trackUserTime)
-
 // Window managers that keep new windows from taking the focus (GNOME's and KDE's, for example)
 // let the guide's window take it when it carries the time of the click or key that opened it:
-// a startup id ending in _TIME and that time, which Qt in the guide's process puts on its window
-// (_NET_STARTUP_ID). The variable goes to the guide's process only.
-void passUserTime(QProcess* guide) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || lastUserTime == 0)
-        return;
+// a startup id ending in _TIME and that time, which the guide's process puts on its window
+// (_NET_STARTUP_ID). Qt keeps the time of the last click or key in the caller on its X11 window,
+// or on the small window it names for that (_NET_WM_USER_TIME). The variable goes to the guide's
+// process only.
+void passUserTime(QProcess* guide, QWidget* caller) {
+    std::uint32_t timeWindow = std::uint32_t(caller->winId());
+    if (const auto named = x11::values(timeWindow, "_NET_WM_USER_TIME_WINDOW"); named.size() == 1)
+        timeWindow = named.front();
+    const std::vector<std::uint32_t> time = x11::values(timeWindow, "_NET_WM_USER_TIME");
+    if (time.size() != 1)
+        return; // not X11, or no click or key yet
     static int openings = 0;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
                        QStringLiteral("tovaline-guide-%1-%2_TIME%3")
                            .arg(QCoreApplication::applicationPid())
                            .arg(++openings)
-                           .arg(lastUserTime));
+                           .arg(time.front()));
     guide->setProcessEnvironment(environment);
 }
 
@@ -110,7 +86,7 @@ void runGuideProcess(QWidget* callerWindow) {
     // The guide runs where the query window runs (X11 or Wayland), whatever Qt would choose.
     guide->setArguments(
         {QString::number(quintptr(caller->winId())), QGuiApplication::platformName()});
-    passUserTime(guide);
+    passUserTime(guide, caller);
 
     caller->setEnabled(false);
     QEventLoop loop;

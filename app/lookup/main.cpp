@@ -157,15 +157,15 @@ std::string quoted(std::string_view arg) {
     return shown;
 }
 
-void complain(const std::string& what) {
+// A message on standard error; gives the status that goes with it.
+int complain(const std::string& what) {
     err().text("tovaline-lookup: " + what + "\n");
     err().flushed();
+    return kUsageError;
 }
 
 int usageError(const std::string& why) {
-    err().text("tovaline-lookup: " + why + "\n" + kUsage + "Try 'tovaline-lookup --help'.\n");
-    err().flushed();
-    return kUsageError;
+    return complain(why + "\n" + kUsage + "Try 'tovaline-lookup --help'.");
 }
 
 void write(std::string_view utf8) {
@@ -177,8 +177,7 @@ void write(std::string_view utf8) {
 int finish(int status) {
     if (out().flushed())
         return status;
-    complain(std::string("cannot write the result: ") + std::strerror(errno));
-    return kUsageError;
+    return complain(std::string("cannot write the result: ") + std::strerror(errno));
 }
 
 // The run-time error report goes through the same writer as everything else, so that it is
@@ -349,8 +348,7 @@ int run(const std::vector<std::string>& argv) {
 
     const std::optional<std::string> search = utf8ToGbk(*text);
     if (!search) {
-        complain("TEXT is not UTF-8 or holds a character that GBK cannot encode");
-        return kUsageError;
+        return complain("TEXT is not UTF-8 or holds a character that GBK cannot encode");
     }
 
     std::string fileCatalogue;

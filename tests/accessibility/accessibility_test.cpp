@@ -3,7 +3,6 @@
 // the press action (and pressing through it works), and a lookup announces its result.
 
 #include "ui/guide/guide_window.h"
-#include "ui/guide/web_engine_setup.h"
 #include "ui/query/query_window.h"
 
 #include <QAbstractButton>
@@ -256,11 +255,10 @@ TEST(Accessibility, LookupAnnouncesItsResult) {
     EXPECT_TRUE(announced) << "the result box told assistive technology nothing";
 }
 
-// The web engine is prepared once the application exists, and the windows are gone before it
-// is.
+// The windows are gone before the application is. (The web engine is prepared by the guide's
+// web view factory before its first view, as in the guide's process.)
 class WebEngineAndWindows : public testing::Environment {
   public:
-    void SetUp() override { tovaline::prepareWebEngine(); }
     void TearDown() override { Windows::destroy(); }
 };
 

@@ -324,13 +324,18 @@ TEST_F(QueryBehaviourTest, GuideAndImeiQueryButtonsOpenTheGuide) {
 
 TEST_F(QueryBehaviourTest, TheGuideOpenedModallyGivesTheFocusBackToItsButton) {
     delete window.data();
-    window = new QueryWindow([] {
+    // As the guide's launcher does: the query window waits disabled while the guide's window is
+    // open, and is enabled and activated again when it has closed.
+    window = new QueryWindow([this] {
+        window->setEnabled(false);
         QWidget guide;
         guide.setWindowTitle(QStringLiteral("guide"));
-        guide.setWindowModality(Qt::ApplicationModal);
         guide.show();
         if (QTest::qWaitForWindowActive(&guide))
             QTest::qWait(50);
+        guide.close();
+        window->setEnabled(true);
+        window->activateWindow();
     });
     window->show();
     window->activateWindow();

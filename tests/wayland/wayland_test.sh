@@ -154,8 +154,6 @@ web_view_window_shown() {
   done
   return 1
 }
-# Qt WebEngine's helper processes are the program's children; a page's renderer is forked by one
-# of them (its command line is the helper's).
 # The colour weston shows at a point of its screen, from a screenshot (weston --debug lets its
 # screenshooter in); a PNG read with python3's zlib alone.
 colour_at() {
@@ -205,9 +203,15 @@ PY
 # starts at X Y shows the page.
 frame_colour() { colour_at $(($1 + 3 + 354)) $(($2 + 48 + 172)); }
 page_on_screen() { [[ $(frame_colour "$1" "$2") == "$page_colour" ]]; }
+# The guide window is shown by a process of its own, a child of the program ($pid).
+guide_process() { pgrep -P "$pid" -f 'tovaline-guide' | head -n 1; }
+# Qt WebEngine's helper processes are the guide process's children; a page's renderer is forked
+# by one of them (its command line is the helper's).
 renderer_running() {
-  local helper
-  for helper in $(children_of "$1"); do
+  local guide helper
+  guide=$(guide_process)
+  [[ -n $guide ]] || return 1
+  for helper in $(children_of "$guide"); do
     [[ -n $(children_of "$helper") ]] && return 0
   done
   return 1
@@ -234,15 +238,13 @@ echo "query window $query on $xdisplay, X11 platform"
 
 # The guide button is the leftmost control of the search row (client 4, 4, 25 x 30).
 DISPLAY=$xdisplay xdotool mousemove --window "$query" 16 19 click 1
-# The guide window is shown by a process of its own, a child of the program.
-guide_process() { pgrep -P "$pid" -f 'tovaline-guide' | head -n 1; }
 wait_for eval '[[ -n $(guide_process) ]]' || { show_logs; fail "the guide's process did not start"; }
 guide=$(window_of "$(guide_process)" '非官方数据') || { show_logs; fail "the guide window did not open"; }
 echo "guide window $guide"
 # The web view panel's toggle is at the guide window's top right (client 600, 8, 112 x 30).
 DISPLAY=$xdisplay xdotool mousemove --window "$guide" 656 23 click 1
 wait_for web_view_window_shown "$guide" || { show_logs; fail "the web view's window is not shown"; }
-wait_for renderer_running "$pid" || { descendants "$pid"; fail "Qt WebEngine runs no renderer"; }
+wait_for renderer_running || { descendants "$pid"; fail "Qt WebEngine runs no renderer"; }
 alive "$pid" || { show_logs; fail "the program ended with the web view"; }
 origin=$(DISPLAY=$xdisplay xwininfo -id "$guide" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
 wait_for page_on_screen $origin || fail "the page is not on screen: $(frame_colour $origin) in the frame"
@@ -325,7 +327,7 @@ wait_for shown_on_wayland "'Tovaline4.0'" || fail "weston does not show the quer
 read -r query qx qy <<<"$(view_of "'Tovaline4.0'")"
 click_at $((qx + 16)) $((qy + 19))
 wait_for shown_on_wayland 非官方数据 || { show_logs; fail "Wayland: the guide window did not open"; }
-wait_for renderer_running "$pid" || { descendants "$pid"; fail "Wayland: Qt WebEngine runs no renderer"; }
+wait_for renderer_running || { descendants "$pid"; fail "Wayland: Qt WebEngine runs no renderer"; }
 # The web view comes once the window is on screen, and there Qt builds the window again to
 # compose it with OpenGL. A click on the toggle of a window that has just gone, or is just being
 # built again, does nothing; as a person would, the test clicks again when nothing happened.

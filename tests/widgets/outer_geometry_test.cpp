@@ -1,4 +1,3 @@
-#include "tests/support/pixels.h"
 #include "ui/widgets/outer_geometry.h"
 
 #include <QGuiApplication>
@@ -13,7 +12,6 @@
 #include <optional>
 
 using namespace tovaline;
-using namespace tovaline::test;
 
 namespace {
 

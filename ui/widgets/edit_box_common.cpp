@@ -41,17 +41,16 @@ void useWindowsEdgeColours(QWidget* widget) {
     widget->setPalette(palette);
 }
 
-bool hideSelectionWhenUnfocused(QWidget* widget) {
+void hideSelectionWhenUnfocused(QWidget* widget) {
     QPalette palette = widget->palette();
     const QColor base = palette.color(QPalette::Inactive, QPalette::Base);
     const QColor text = palette.color(QPalette::Inactive, QPalette::Text);
     if (palette.color(QPalette::Inactive, QPalette::Highlight) == base &&
         palette.color(QPalette::Inactive, QPalette::HighlightedText) == text)
-        return false;
+        return; // as wanted; setting it again would come back here through the palette change
     palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
     widget->setPalette(palette);
-    return true;
 }
 
 } // namespace tovaline

@@ -18,9 +18,9 @@ void useWindowsEdgeColours(QWidget* widget);
 
 // Windows edit boxes hide the selection while they do not have the focus. Qt draws the
 // selection of an unfocused box (or of a box in an inactive window) with the Inactive group,
-// so that group's selection colours are made those of plain text. Returns whether it changed
-// the palette.
-bool hideSelectionWhenUnfocused(QWidget* widget);
+// so that group's selection colours are made those of plain text; a palette that has them already
+// is left alone.
+void hideSelectionWhenUnfocused(QWidget* widget);
 
 // GBK bytes of a text; characters GBK cannot encode become "?".
 std::string toGbkLossy(const QString& text);

@@ -1,5 +1,7 @@
 #include "ui/widgets/outer_geometry.h"
 
+#include "ui/widgets/x11_properties.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -9,14 +11,6 @@
 
 #include <algorithm>
 #include <optional>
-
-#ifdef TOVALINE_HAVE_XCB
-#include "ui/widgets/x11_atom.h"
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
 
 namespace tovaline {
 
@@ -101,51 +95,32 @@ class OuterGeometryKeeper : public QObject {
     QMargins applied_;
 };
 
-#ifdef TOVALINE_HAVE_XCB
-
-bool windowManagerTellsFrameExtents(xcb_connection_t* connection) {
-    const xcb_atom_t supported = internX11Atom(connection, "_NET_SUPPORTED");
-    const xcb_atom_t extents = internX11Atom(connection, "_NET_FRAME_EXTENTS");
-    if (supported == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    if (!reply)
-        return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int count = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
-    const bool found = std::find(atoms, atoms + count, extents) != atoms + count;
-    std::free(reply);
-    return found;
-}
-#endif
-
 // Qt reads the frame from _NET_FRAME_EXTENTS where the X11 window manager announces it, and
 // otherwise measures the window manager's frame window. Some (Weston's, for XWayland) make that
 // window larger than the frame by an invisible shadow on every side, which would shrink the
 // client area by twice the shadow, down to nothing for the query window's search row. Only a
 // frame the window manager tells is trusted there.
 bool qtKnowsTheFrame() {
-#ifdef TOVALINE_HAVE_XCB
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->connection()) {
-        // Asked once: window managers announce what they support when they start.
-        static const bool told = windowManagerTellsFrameExtents(x11->connection());
-        return told;
-    }
-#endif
-    return true;
+    const std::uint32_t root = x11::rootWindow();
+    if (!root)
+        return true; // not X11
+    // Asked once: window managers announce what they support when they start.
+    static const bool told = [root] {
+        const std::vector<std::uint32_t> supported = x11::values(root, "_NET_SUPPORTED");
+        const std::uint32_t extents = x11::atom("_NET_FRAME_EXTENTS");
+        return extents && std::find(supported.begin(), supported.end(), extents) != supported.end();
+    }();
+    return told;
 }
 
 } // namespace
 
 QMargins frameMarginsOf(const QWidget* window) {
-    const QWindow* handle = window->windowHandle();
-    if (handle && qtKnowsTheFrame()) {
+    // Qt's margins first: before the window manager has framed the window there are none, and
+    // the window manager is not asked then.
+    if (const QWindow* handle = window->windowHandle()) {
         const QMargins margins = handle->frameMargins();
-        if (!margins.isNull())
+        if (!margins.isNull() && qtKnowsTheFrame())
             return margins;
     }
     return nominalMargins;
